@@ -1,0 +1,47 @@
+# Services the test suite needs, started for this run only (as root no system
+# service manager is needed). Sourced by test.sh after common.sh.
+
+# Waits up to five seconds for a command to succeed; $1 names what is awaited.
+wait_for() {
+    local what="$1"
+    shift
+    local tries=0
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 50 ]; then
+            echo "error: the $what did not start" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+cups_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
+
+# A PulseAudio server with a null sink "out"; tests record "out.monitor".
+start_sound_server() {
+    export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    if pactl info >/dev/null 2>&1; then
+        return
+    fi
+    pulseaudio -D -n --exit-idle-time=-1 --system=false \
+        --load="module-null-sink sink_name=out" \
+        --load="module-native-protocol-unix" || true
+    wait_for "PulseAudio server" pactl info
+    pactl set-default-sink out
+}
+
+# A CUPS server with a queue "PDF" (cups-pdf) that is also the default printer.
+# cups-pdf writes each job as a PDF file into the folder its "Out" setting in
+# /etc/cups/cups-pdf.conf names: ${HOME}/PDF of the job's user, /root/PDF for root.
+start_print_server() {
+    if ! cups_running; then
+        as_root cupsd
+        wait_for "CUPS server" cups_running
+    fi
+    if ! lpstat -p PDF >/dev/null 2>&1; then
+        as_root lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd
+    fi
+    as_root lpadmin -d PDF
+}

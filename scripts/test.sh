@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the program and its tests with AddressSanitizer and UBSan and runs
+# the whole suite through ctest; exits non-zero on any failure.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/services.sh"
+
+install_packages "${BUILD_PACKAGES[@]}" clang-format \
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
+    gstreamer1.0-libav gstreamer1.0-pulseaudio timgm6mb-soundfont pulseaudio pulseaudio-utils ffmpeg \
+    cups printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev
+
+BUILD="$ROOT/build-test"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON
+cmake --build "$BUILD"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp:print_suppressions=0}"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+start_sound_server
+start_print_server
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
+"$ROOT/scripts/fuzz.sh"

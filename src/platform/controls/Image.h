@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/controls/Appearance.h"
+#include "platform/picture/Picture.h"
+
+#include <QWidget>
+
+namespace platform {
+
+// An image control that shows its picture stretched to the control.
+class Image : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Image(QWidget* parent = nullptr, BorderStyle border = BorderStyle::None);
+
+    const platform::Picture& Picture() const { return m_picture; }
+    void setPicture(const platform::Picture& picture);
+
+signals:
+    // A left button pressed and released over the image.
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    platform::Picture m_picture;
+    BorderStyle m_border;
+    bool m_pressed = false;
+};
+
+}  // namespace platform

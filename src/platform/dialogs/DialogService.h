@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace platform::dialogs {
+
+// What a printer dialog starts with.
+struct PrinterDialogRequest {
+    QString title;        // the dialog's caption; empty for the usual one
+    int copies = 1;       // the number of copies shown at first
+    QString printerName;  // the printer selected at first; empty for the default printer
+};
+
+// How a printer dialog was closed: with OK (and what was chosen) or cancelled.
+struct PrinterDialogAnswer {
+    bool accepted = false;
+    int copies = 1;
+    QString printerName;
+
+    static PrinterDialogAnswer ok(int copies, const QString& printerName) {
+        return {true, copies, printerName};
+    }
+    static PrinterDialogAnswer cancel() { return {}; }
+};
+
+// Every dialog and message box of the program goes through one service, so
+// that tests can put a scripted stand-in in its place. The program itself
+// always uses the real dialogs (QtDialogService).
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    // A modal message box; returns when the user has closed it.
+    virtual void messageBox(const QString& text, int style, const QString& title) = 0;
+
+    // A modal printer dialog; returns when the user has closed it.
+    virtual PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) = 0;
+};
+
+// The real dialogs, on Qt.
+class QtDialogService : public DialogService {
+public:
+    void messageBox(const QString& text, int style, const QString& title) override;
+    PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) override;
+};
+
+// The service in use; the real one unless a test installed another.
+DialogService& dialogService();
+
+// Installs `service` (not owned); null puts the real dialogs back.
+void setDialogService(DialogService* service);
+
+// Shows a message box through the service in use.
+void MsgBox(const QString& text, int style, const QString& title);
+
+}  // namespace platform::dialogs

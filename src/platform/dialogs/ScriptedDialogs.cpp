@@ -1,0 +1,22 @@
+#include "platform/dialogs/ScriptedDialogs.h"
+
+namespace platform::dialogs {
+
+ScriptedDialogs::ScriptedDialogs() {
+    setDialogService(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs() {
+    setDialogService(nullptr);
+}
+
+void ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
+    m_messageBoxes.append({text, style, title});
+}
+
+PrinterDialogAnswer ScriptedDialogs::printerDialog(const PrinterDialogRequest& request) {
+    m_printerDialogs.append(request);
+    return takeAnswer(m_printerAnswers);
+}
+
+}  // namespace platform::dialogs

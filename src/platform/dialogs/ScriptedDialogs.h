@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/dialogs/DialogService.h"
+
+#include <QList>
+#include <QString>
+
+namespace platform::dialogs {
+
+// A stand-in for the real dialogs in tests: it records every call and
+// answers from what the test queued in advance. It installs itself while it
+// lives and puts the real dialogs back when it goes.
+//
+// Each kind of dialog has its own queue of answers, taken first in, first
+// out; a dialog whose queue is empty is cancelled, as a user who closes it
+// at once would.
+class ScriptedDialogs : public DialogService {
+public:
+    struct MessageBoxCall {
+        QString text;
+        int style = 0;
+        QString title;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    void messageBox(const QString& text, int style, const QString& title) override;
+    PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) override;
+
+    // Queues the answer of the next printer dialog.
+    void answerPrinterDialog(const PrinterDialogAnswer& answer) { m_printerAnswers.append(answer); }
+
+    const QList<MessageBoxCall>& messageBoxes() const { return m_messageBoxes; }
+    const QList<PrinterDialogRequest>& printerDialogs() const { return m_printerDialogs; }
+
+private:
+    // The next queued answer, or the cancelled one when none is left.
+    template <typename Answer>
+    static Answer takeAnswer(QList<Answer>& queue) {
+        return queue.isEmpty() ? Answer::cancel() : queue.takeFirst();
+    }
+
+    QList<MessageBoxCall> m_messageBoxes;
+    QList<PrinterDialogRequest> m_printerDialogs;
+    QList<PrinterDialogAnswer> m_printerAnswers;
+};
+
+}  // namespace platform::dialogs

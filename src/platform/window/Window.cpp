@@ -1,0 +1,179 @@
+#include "platform/window/Window.h"
+
+#include "platform/printing/Printer.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+QPointer<Window>& activeWindowSlot() {
+    static QPointer<Window> active;
+    return active;
+}
+
+}  // namespace
+
+Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setBackColor(m_backColor);
+}
+
+Window::~Window() {
+    if (m_modalLoop != nullptr) {
+        m_modalLoop->quit();
+    }
+}
+
+Window* Window::activeProgramWindow() {
+    return activeWindowSlot().data();
+}
+
+void Window::Load() {
+    if (m_loaded) {
+        return;
+    }
+    m_loaded = true;
+    Form_Load();
+}
+
+void Window::Show() {
+    Load();
+    if (m_unloaded) {
+        return;
+    }
+    if (m_windowState == WindowState::Maximised) {
+        // Fill the screen ourselves as well: without a window manager (a kiosk
+        // display, a bare X server) nobody else honours the maximised state.
+        if (QScreen* display = screen()) {
+            setGeometry(display->availableGeometry());
+        }
+        showMaximized();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+    becomeActive();
+}
+
+void Window::ShowModal() {
+    Load();
+    if (m_unloaded) {
+        return;
+    }
+    m_shownOver = activeWindowSlot();
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    Show();
+    if (!m_unloaded) {
+        loop.exec();
+    }
+    // `this` may be gone once the loop has run; only the loop's own frame is used here.
+}
+
+void Window::Unload() {
+    if (m_unloaded) {
+        return;
+    }
+    m_unloaded = true;
+    Form_Unload();
+    hide();
+    QPointer<Window> previous = m_shownOver;
+    if (activeWindowSlot() == this) {
+        activeWindowSlot() = nullptr;
+    }
+    if (m_modalLoop != nullptr) {
+        m_modalLoop->quit();
+        m_modalLoop = nullptr;
+    }
+    deleteLater();
+    // The window this one was shown over is the program's active window again.
+    if (previous != nullptr && !previous->m_unloaded && previous->isVisible()) {
+        previous->becomeActive();
+    }
+}
+
+void Window::becomeActive() {
+    if (activeWindowSlot() == this) {
+        return;
+    }
+    activeWindowSlot() = this;
+    Form_Activate();
+}
+
+void Window::setMousePointer(MousePointer pointer) {
+    m_mousePointer = pointer;
+    switch (pointer) {
+        case MousePointer::Default:
+            unsetCursor();
+            break;
+        case MousePointer::Arrow:
+            setCursor(Qt::ArrowCursor);
+            break;
+        case MousePointer::Hourglass:
+            setCursor(Qt::WaitCursor);
+            break;
+    }
+}
+
+void Window::setBackColor(OleColour colour) {
+    m_backColor = colour;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(colour));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    update();
+}
+
+void Window::setPicture(const Picture& picture) {
+    m_picture = picture;
+    update();
+}
+
+void Window::setTwipsGeometry(const TwipsRect& rect) {
+    m_twipsLeft = rect.left;
+    m_twipsTop = rect.top;
+    setGeometry(rect.toPixels());
+}
+
+void Window::setLeft(double twips) {
+    m_twipsLeft = twips;
+    move(static_cast<int>(std::lround(twips / kTwipsPerPixel)), pos().y());
+}
+
+void Window::setTop(double twips) {
+    m_twipsTop = twips;
+    move(pos().x(), static_cast<int>(std::lround(twips / kTwipsPerPixel)));
+}
+
+void Window::PrintImage() {
+    printing::printImage(grab().toImage(), windowTitle());
+}
+
+void Window::PopupMenu(QMenu* menu) {
+    menu->popup(QCursor::pos());
+}
+
+void Window::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!m_picture.isEmpty()) {
+        QPainter painter(this);
+        m_picture.draw(painter, QRect(QPoint(0, 0), m_picture.size()));
+    }
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    // The close box unloads the window, as the program's own Unload does.
+    event->accept();
+    Unload();
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/Colour.h"
+#include "platform/Twips.h"
+#include "platform/picture/Picture.h"
+#include "platform/window/MousePointer.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QEventLoop;
+class QMenu;
+
+namespace platform {
+
+// How a window shows itself when it is shown.
+enum class WindowState { Normal, Maximised };
+
+// The base of every window of the program. A window is created in its design
+// state (the constructor lays out its controls), then loaded (its load handler
+// runs), shown and finally unloaded, which deletes it.
+//
+// The program keeps its own notion of the active window: a window becomes the
+// program's active window when it is shown, and again when a window of ours
+// shown modally over it is unloaded. Each time, its activation handler runs.
+// Switching to another program and back changes nothing here, so it never
+// runs the handler.
+class Window : public QWidget {
+    Q_OBJECT
+
+public:
+    ~Window() override;
+
+    // Runs the load handler once; a window that is already loaded is left alone.
+    void Load();
+
+    // Loads the window if needed, shows it (maximised where its design says so)
+    // and makes it the program's active window.
+    void Show();
+
+    // Loads and shows the window modally: the other windows take no input until
+    // it is unloaded, and this call returns only then. Timers and other events
+    // go on meanwhile.
+    void ShowModal();
+
+    // Runs the unload handler, hides the window and deletes it later. When it
+    // was shown modally over another window, that window becomes active again.
+    void Unload();
+
+    bool isLoaded() const { return m_loaded; }
+
+    // The program's active window, or null before the first show.
+    static Window* activeProgramWindow();
+
+    MousePointer mousePointer() const { return m_mousePointer; }
+    void setMousePointer(MousePointer pointer);
+
+    OleColour backColor() const { return m_backColor; }
+    void setBackColor(OleColour colour);
+
+    // The picture drawn at the top-left corner of the window, over its back colour.
+    const Picture& picture() const { return m_picture; }
+    void setPicture(const Picture& picture);
+
+    // The window's position and size when it is not maximised, in twips.
+    void setTwipsGeometry(const TwipsRect& rect);
+
+    // The outer left and top edges in twips, as last set: a position given in
+    // fractions of a twip keeps them, though the window itself sits on whole pixels.
+    double Left() const { return m_twipsLeft; }
+    double Top() const { return m_twipsTop; }
+    void setLeft(double twips);
+    void setTop(double twips);
+
+    // Prints the window as it shows now, with its controls and pictures, as one
+    // page on the program's current printer. Throws Failure when it cannot.
+    void PrintImage();
+
+    void setWindowState(WindowState state) { m_windowState = state; }
+
+    // Pops `menu` up at the mouse pointer.
+    void PopupMenu(QMenu* menu);
+
+protected:
+    explicit Window(QWidget* parent = nullptr);
+
+    // The handlers a window may have. Each runs on the event loop's thread.
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Unload() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void becomeActive();
+
+    bool m_loaded = false;
+    bool m_unloaded = false;
+    MousePointer m_mousePointer = MousePointer::Default;
+    OleColour m_backColor = systemColour(SystemColour::ButtonFace);
+    Picture m_picture;
+    WindowState m_windowState = WindowState::Normal;
+    double m_twipsLeft = 0;
+    double m_twipsTop = 0;
+    QEventLoop* m_modalLoop = nullptr;
+    QPointer<Window> m_shownOver;  // the window that was active when this one showed modally
+};
+
+}  // namespace platform

@@ -1,0 +1,116 @@
+// Current drive and folder, and the joined and relative forms of media file names.
+#include "app/MediaFolder.h"
+#include "platform/Failure.h"
+#include "platform/disk/CurrentDirectory.h"
+
+#include <QDir>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace platform;
+
+class TestCurrentDirectory : public QObject {
+    Q_OBJECT
+
+private:
+    // A writable volume root other than the one the working directory lies on,
+    // so that two drives can be told apart. Empty when the machine has none.
+    static QString otherWritableVolumeRoot() {
+        const QString home = disk::driveOf(QDir::currentPath());
+        for (const QString& root : disk::drives()) {
+            if (root != home && QFileInfo(root).isWritable() && QFileInfo(root).isDir() &&
+                (root == QStringLiteral("/dev/shm") || root == QStringLiteral("/tmp") ||
+                 root.startsWith(QStringLiteral("/run")))) {
+                return root;
+            }
+        }
+        return {};
+    }
+
+private slots:
+    void init() {
+        disk::reset();
+        app::setMediaFolderPath(QString());
+    }
+
+    void joinedFormsInAnOrdinaryFolder() {
+        QTemporaryDir dir;
+        app::setMediaFolderPath(dir.path());
+        QCOMPARE(app::mediaFolderPath(), dir.path());
+        QCOMPARE(app::joinedPathWithTest("pix0.bmp"), dir.path() + "/pix0.bmp");
+        QCOMPARE(app::joinedPathAlways("wave1.wav"), dir.path() + "/wave1.wav");
+    }
+
+    void joinedFormsAtAVolumeRoot() {
+        const QString root = otherWritableVolumeRoot();
+        if (root.isEmpty()) {
+            QSKIP("no writable volume root besides the working directory's");
+        }
+        app::setMediaFolderPath(root);
+        // A root is given with its separator: the test adds none, the other form a second one.
+        QCOMPARE(app::mediaFolderPath(), root + "/");
+        QCOMPARE(app::joinedPathWithTest("pix0.bmp"), root + "/pix0.bmp");
+        QCOMPARE(app::joinedPathAlways("wave1.wav"), root + "//wave1.wav");
+        // The filesystem root itself.
+        app::setMediaFolderPath("/");
+        QCOMPARE(app::joinedPathWithTest("pix0.bmp"), QString("/pix0.bmp"));
+        QCOMPARE(app::joinedPathAlways("wave1.wav"), QString("//wave1.wav"));
+    }
+
+    void folderChangeLeavesTheDriveAlone() {
+        const QString root = otherWritableVolumeRoot();
+        if (root.isEmpty()) {
+            QSKIP("no writable volume root besides the working directory's");
+        }
+        QTemporaryDir local;                            // on the working directory's drive
+        QTemporaryDir other(root + "/tolvane-XXXXXX");  // on the other drive
+        QVERIFY(other.isValid());
+        disk::changeFolder(local.path());
+        const QString homeDrive = disk::currentDrive();
+
+        // Making a folder current on another drive changes that drive's folder only.
+        app::setMediaFolderPath(other.path());
+        app::makeMediaFolderCurrent();
+        QCOMPARE(disk::currentDrive(), homeDrive);
+        QCOMPARE(disk::resolve("pix0.bmp"), local.path() + "/pix0.bmp");
+
+        // Making its drive current too makes relative names find the media folder.
+        app::makeMediaDriveCurrent();
+        QCOMPARE(disk::currentDrive(), disk::driveOf(other.path()));
+        QCOMPARE(disk::resolve("pix0.bmp"), other.path() + "/pix0.bmp");
+
+        // Back on the first drive, its own current folder is still there.
+        disk::changeDrive(local.path());
+        QCOMPARE(disk::resolve("pix0.bmp"), local.path() + "/pix0.bmp");
+    }
+
+    void relativeFolderChangeAndFailures() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("a/b"));
+        disk::changeFolder(dir.path());
+        disk::changeFolder("a/b");
+        QCOMPARE(disk::currentFolder(), dir.path() + "/a/b");
+        QCOMPARE(disk::resolve("../x.rtf"), dir.path() + "/a/x.rtf");
+        QCOMPARE(disk::resolve("/abs/name"), QString("/abs/name"));
+
+        QVERIFY_THROWS_EXCEPTION(Failure, disk::changeFolder(dir.path() + "/missing"));
+        QVERIFY_THROWS_EXCEPTION(Failure, disk::changeFolder(dir.path() + "/a/../a/b/none"));
+        // A failed change leaves the current folder as it was.
+        QCOMPARE(disk::currentFolder(), dir.path() + "/a/b");
+    }
+
+    void mediaFileNames() {
+        QCOMPARE(app::media::pictureFile(0), QString("pix0.bmp"));
+        QCOMPARE(app::media::pictureFile(7), QString("pix7.bmp"));
+        QCOMPARE(app::media::sampleFile(1), QString("wave1.wav"));
+        QCOMPARE(app::media::sampleFile(6), QString("wave6.wav"));
+        QCOMPARE(app::media::sampleFile(7), QString("midi1.mid"));
+        QCOMPARE(app::media::sampleFile(8), QString("midi2.mid"));
+        QCOMPARE(app::media::videoFile(2), QString("video2.avi"));
+        QCOMPARE(app::media::kHelpFile, QString("tolvane.HLP"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCurrentDirectory)
+#include "test_current_directory.moc"
