@@ -1,0 +1,22 @@
+#include "platform/picture/BmpDecoder.h"
+
+#include <QByteArrayView>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+// Feeds arbitrary bytes to the bitmap file or packed bitmap decoder. Every input must end
+// in a picture or a failure with a reason: never a crash, a hang or a huge
+// allocation. Run with files as arguments, it decodes each of them once.
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (!platform::picture::bmp::sniff(bytes))
+        return 0;
+    const auto result = platform::picture::bmp::decode(bytes);
+    // A picture without pixels must come with a reason, and the reverse.
+    if (result.image.isNull() == result.error.isEmpty())
+        std::abort();
+    return 0;
+}

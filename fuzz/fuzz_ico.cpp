@@ -1,0 +1,22 @@
+#include "platform/picture/IcoDecoder.h"
+
+#include <QByteArrayView>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+// Feeds arbitrary bytes to the icon or cursor file decoder. Every input must end
+// in a picture or a failure with a reason: never a crash, a hang or a huge
+// allocation. Run with files as arguments, it decodes each of them once.
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (!platform::picture::ico::sniff(bytes))
+        return 0;
+    const auto result = platform::picture::ico::decode(bytes);
+    // A picture without pixels must come with a reason, and the reverse.
+    if (result.image.isNull() == result.error.isEmpty())
+        std::abort();
+    return 0;
+}

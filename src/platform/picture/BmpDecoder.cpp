@@ -1,0 +1,85 @@
+#include "BmpDecoder.h"
+
+#include "ByteReader.h"
+#include "DibReader.h"
+
+namespace platform::picture::bmp {
+
+namespace {
+
+// BITMAPFILEHEADER, from the published bitmap format documents.
+#pragma pack(push, 1)
+struct FileHeader {
+    char magic[2];
+    quint32 fileSize;
+    quint16 reserved1;
+    quint16 reserved2;
+    quint32 bitsOffset;
+};
+static_assert(sizeof(FileHeader) == 14);
+#pragma pack(pop)
+
+constexpr qint64 kFileHeaderSize = sizeof(FileHeader);
+
+bool isFile(const ByteReader& reader) {
+    return reader.matches(0, "BM");
+}
+
+// A packed bitmap has no magic of its own, so it is recognised by a header
+// size we know, one plane and a bit depth that exists. This is checked after
+// every other format has had its turn.
+bool isPackedDib(const ByteReader& reader) {
+    const auto size = reader.u32(0);
+    if (!size)
+        return false;
+    std::optional<quint16> planes;
+    std::optional<quint16> bits;
+    if (*size == 12) {
+        planes = reader.u16(8);
+        bits = reader.u16(10);
+    } else if ((*size >= 16 && *size <= 64) || *size == 108 || *size == 124) {
+        planes = reader.u16(12);
+        bits = reader.u16(14);
+    }
+    if (!planes || !bits || *planes != 1)
+        return false;
+    switch (*bits) {
+        case 0:  // embedded JPEG or PNG
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool sniff(QByteArrayView bytes) {
+    const ByteReader reader(bytes);
+    return isFile(reader) || isPackedDib(reader);
+}
+
+DecodeResult decode(QByteArrayView bytes) {
+    const ByteReader reader(bytes);
+    if (!isFile(reader))
+        return dib::decode({bytes, 0, std::nullopt, false});
+
+    const auto file = reader.read<FileHeader>(0);
+    if (!file)
+        return DecodeResult::failure(QStringLiteral("the bitmap file is cut short"));
+    // Writers get the file size wrong often enough that it is not checked. A
+    // pixel offset that points nowhere is replaced by the one the header and
+    // palette imply.
+    std::optional<qint64> bitsOffset;
+    if (file->bitsOffset > kFileHeaderSize && file->bitsOffset < bytes.size())
+        bitsOffset = qint64(file->bitsOffset) - kFileHeaderSize;
+    return dib::decode({bytes.sliced(kFileHeaderSize), 0, bitsOffset, false});
+}
+
+}  // namespace platform::picture::bmp

@@ -1,0 +1,580 @@
+#include "DibReader.h"
+
+#include "ByteReader.h"
+
+#include <QList>
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace platform::picture::dib {
+
+namespace {
+
+// Layouts from the published bitmap format documents (BITMAPCOREHEADER,
+// BITMAPINFOHEADER and its 52- and 56-byte extensions, BITMAPV4HEADER,
+// BITMAPV5HEADER, and the OS/2 2.x BITMAPINFOHEADER2).
+#pragma pack(push, 1)
+struct CoreHeader {
+    quint32 size;
+    quint16 width;
+    quint16 height;
+    quint16 planes;
+    quint16 bitCount;
+};
+static_assert(sizeof(CoreHeader) == 12);
+
+// The fields every longer header shares, up to the alpha mask. OS/2 2.x
+// headers stop anywhere from 16 bytes on and use bytes 40-63 for other things;
+// Windows headers of 52 bytes and more hold the masks here.
+struct InfoHeader {
+    quint32 size;
+    qint32 width;
+    qint32 height;
+    quint16 planes;
+    quint16 bitCount;
+    quint32 compression;
+    quint32 sizeImage;
+    qint32 xPelsPerMeter;
+    qint32 yPelsPerMeter;
+    quint32 clrUsed;
+    quint32 clrImportant;
+    quint32 redMask;
+    quint32 greenMask;
+    quint32 blueMask;
+    quint32 alphaMask;
+};
+static_assert(sizeof(InfoHeader) == 56);
+#pragma pack(pop)
+
+constexpr quint32 kCoreHeaderSize = 12;
+constexpr quint32 kInfoHeaderSize = 40;
+constexpr quint32 kRgbMasksHeaderSize = 52;
+constexpr quint32 kAlphaMaskHeaderSize = 56;
+constexpr quint32 kOs2MinHeaderSize = 16;
+constexpr quint32 kOs2MaxHeaderSize = 64;
+constexpr quint32 kV4HeaderSize = 108;
+constexpr quint32 kV5HeaderSize = 124;
+
+enum Compression : quint32 {
+    kRgb = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kBitFields = 3,  // Huffman 1D in OS/2 headers
+    kJpeg = 4,       // RLE24 in OS/2 headers
+    kPng = 5,
+    kAlphaBitFields = 6,
+};
+
+constexpr int kMaxPaletteEntries = 256;
+
+// A run-length image can describe many pixels with few bytes, and skipped
+// pixels cost nothing in the file at all. A real file still holds at least a
+// couple of bytes per 255 pixels, or per row for the end-of-line codes, so a
+// picture far larger than that is a file lying about its size.
+constexpr qint64 kRlePixelsPerByte = 1024;
+constexpr qint64 kRleFreePixels = qint64(1) << 20;
+
+struct Header {
+    qint64 width = 0;
+    qint64 height = 0;
+    bool topDown = false;
+    int bitCount = 0;
+    quint32 compression = kRgb;
+    quint32 clrUsed = 0;
+    quint32 sizeImage = 0;
+    bool core = false;
+    bool os2 = false;
+    quint32 headerSize = 0;
+    std::array<quint32, 4> masks{};  // red, green, blue, alpha
+    bool hasMasks = false;
+    qint64 masksAfterHeader = 0;  // bytes of masks that follow a 40-byte header
+};
+
+std::optional<Header> readHeader(const ByteReader& reader, qint64 offset, QString& why) {
+    const auto size = reader.u32(offset);
+    if (!size) {
+        why = QStringLiteral("the bitmap header is cut short");
+        return std::nullopt;
+    }
+    Header h;
+    h.headerSize = *size;
+    if (*size == kCoreHeaderSize) {
+        const auto core = reader.read<CoreHeader>(offset);
+        if (!core) {
+            why = QStringLiteral("the bitmap header is cut short");
+            return std::nullopt;
+        }
+        h.core = true;
+        h.width = core->width;
+        h.height = core->height;
+        h.bitCount = core->bitCount;
+        return h;
+    }
+    const bool os2 = *size >= kOs2MinHeaderSize && *size <= kOs2MaxHeaderSize &&
+                     *size != kInfoHeaderSize && *size != kRgbMasksHeaderSize &&
+                     *size != kAlphaMaskHeaderSize;
+    const bool windows = *size == kInfoHeaderSize || *size == kRgbMasksHeaderSize ||
+                         *size == kAlphaMaskHeaderSize || *size == kV4HeaderSize ||
+                         *size == kV5HeaderSize;
+    if (!os2 && !windows) {
+        why = QStringLiteral("unknown bitmap header size %1").arg(*size);
+        return std::nullopt;
+    }
+    if (!reader.contains(offset, *size)) {
+        why = QStringLiteral("the bitmap header is cut short");
+        return std::nullopt;
+    }
+    const auto info = reader.readPadded<InfoHeader>(offset, *size);
+    h.os2 = os2;
+    h.width = info.width;
+    // Widened before negating, so that the most negative height has a size.
+    h.topDown = info.height < 0;
+    h.height = h.topDown ? -qint64(info.height) : qint64(info.height);
+    h.bitCount = info.bitCount;
+    h.compression = info.compression;
+    h.clrUsed = info.clrUsed;
+    h.sizeImage = info.sizeImage;
+    if (os2 && (h.compression == kBitFields || h.compression == kJpeg)) {
+        why = QStringLiteral("OS/2 Huffman and 24-bit run-length bitmaps are not supported");
+        return std::nullopt;
+    }
+    if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
+        h.hasMasks = true;
+        if (*size >= kRgbMasksHeaderSize) {
+            h.masks = {info.redMask, info.greenMask, info.blueMask,
+                       *size >= kAlphaMaskHeaderSize ? info.alphaMask : 0};
+        } else {
+            const qint64 count = h.compression == kAlphaBitFields ? 4 : 3;
+            for (qint64 i = 0; i < count; ++i) {
+                const auto mask = reader.u32(offset + *size + 4 * i);
+                if (!mask) {
+                    why = QStringLiteral("the bitmap's colour masks are cut short");
+                    return std::nullopt;
+                }
+                h.masks[size_t(i)] = *mask;
+            }
+            h.masksAfterHeader = 4 * count;
+        }
+    } else if (*size >= kV4HeaderSize && h.compression == kRgb && h.bitCount == 32) {
+        // A V4 or V5 header may give an alpha mask even for plain pixels.
+        h.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, info.alphaMask};
+        h.hasMasks = info.alphaMask != 0;
+    }
+    return h;
+}
+
+// One colour channel of a bit-field pixel, scaled to 8 bits so that a full
+// 5-bit value is 0xff and not 0xf8.
+struct Channel {
+    quint32 mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(quint32 m) : mask(m) {
+        if (mask == 0)
+            return;
+        shift = std::countr_zero(mask);
+        bits = std::bit_width(mask >> shift);
+    }
+
+    int operator()(quint32 pixel) const {
+        if (bits == 0)
+            return 0;
+        const quint64 value = (pixel & mask) >> shift;
+        if (bits == 8)
+            return int(value);
+        const quint64 max = (quint64(1) << bits) - 1;
+        return int((value * 255 + max / 2) / max);
+    }
+};
+
+QImage newImage(qint64 width, qint64 height, QRgb fill) {
+    QImage image(int(width), int(height), QImage::Format_ARGB32);
+    if (!image.isNull())
+        image.fill(fill);
+    return image;
+}
+
+// Index runs: counted runs of one index, absolute runs of several, and the
+// escapes for end of line, end of bitmap and a jump ahead. Rows run
+// bottom-up. Indices go to `indices`; `written` (same layout) marks each
+// pixel a run reaches. Returns how many were reached: positions only move
+// right and up, so no pixel is counted twice.
+qint64 decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& written) {
+    const qint64 width = indices.width();
+    const qint64 height = indices.height();
+    uchar* const pixels = indices.bits();
+    uchar* const marks = written.bits();
+    const qint64 bytesPerLine = indices.bytesPerLine();
+    qint64 x = 0;
+    qint64 y = 0;  // counted from the bottom
+    qint64 p = 0;
+    qint64 count = 0;
+    // Only called while y < height and with x + n <= width.
+    const auto span = [&](qint64 n) {
+        const qint64 offset = (height - 1 - y) * bytesPerLine + x;
+        std::memset(marks + offset, 1, size_t(n));
+        count += n;
+        return pixels + offset;
+    };
+    while (y < height) {
+        const auto length = bits.u8(p);
+        const auto value = bits.u8(p + 1);
+        if (!length || !value)
+            break;
+        p += 2;
+        if (*length > 0) {
+            // A run longer than what is left of the row is cut at its end.
+            const qint64 n = qMin<qint64>(*length, qMax<qint64>(0, width - x));
+            if (n > 0) {
+                uchar* out = span(n);
+                if (fourBit) {
+                    for (qint64 i = 0; i < n; ++i)
+                        out[i] = (i & 1) ? (*value & 0x0f) : (*value >> 4);
+                } else {
+                    std::memset(out, *value, size_t(n));
+                }
+            }
+            x += *length;
+            continue;
+        }
+        switch (*value) {
+            case 0:  // end of line
+                x = 0;
+                ++y;
+                break;
+            case 1:  // end of bitmap
+                return count;
+            case 2: {  // jump right and up
+                const auto dx = bits.u8(p);
+                const auto dy = bits.u8(p + 1);
+                if (!dx || !dy)
+                    return count;
+                p += 2;
+                x += *dx;
+                y += *dy;
+                break;
+            }
+            default: {  // absolute run, padded to a 16-bit boundary
+                const int n = *value;
+                const qint64 bytes = fourBit ? (n + 1) / 2 : n;
+                const auto run = bits.slice(p, bytes);
+                if (!run)
+                    return count;
+                const qint64 shown = qMin<qint64>(n, qMax<qint64>(0, width - x));
+                if (shown > 0) {
+                    uchar* out = span(shown);
+                    for (qint64 i = 0; i < shown; ++i) {
+                        const quint8 byte = quint8((*run)[fourBit ? i / 2 : i]);
+                        out[i] = fourBit ? ((i % 2) ? (byte & 0x0f) : (byte >> 4)) : byte;
+                    }
+                }
+                x += n;
+                p += bytes + (bytes & 1);
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+// Pixel rows of 1 to 32 bits. Rows are padded to 32 bits.
+void decodeRows(const uchar* data, qint64 stride, const Header& h, const QList<QRgb>& palette,
+                bool useAlpha, QImage& image) {
+    const int width = image.width();
+    const int height = image.height();
+    std::array<quint32, 4> masks = h.masks;
+    if (!h.hasMasks) {
+        if (h.bitCount == 16)
+            masks = {0x7c00, 0x03e0, 0x001f, 0};
+        else
+            masks = {0x00ff0000, 0x0000ff00, 0x000000ff, useAlpha ? 0xff000000 : 0};
+    }
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
+    const bool hasAlpha = masks[3] != 0;
+    const bool plain32 = masks[0] == 0x00ff0000 && masks[1] == 0x0000ff00 && masks[2] == 0xff;
+    const int paletteSize = int(palette.size());
+
+    for (int r = 0; r < height; ++r) {
+        const uchar* src = data + stride * r;
+        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(h.topDown ? r : height - 1 - r));
+        switch (h.bitCount) {
+            case 1:
+            case 2:
+            case 4: {
+                const int bpp = h.bitCount;
+                const int perByte = 8 / bpp;
+                const int valueMask = (1 << bpp) - 1;
+                for (int x = 0; x < width; ++x) {
+                    const int shift = 8 - bpp * (x % perByte + 1);
+                    const int index = (src[x / perByte] >> shift) & valueMask;
+                    dst[x] = index < paletteSize ? palette[index] : qRgb(0, 0, 0);
+                }
+                break;
+            }
+            case 8:
+                for (int x = 0; x < width; ++x)
+                    dst[x] = src[x] < paletteSize ? palette[src[x]] : qRgb(0, 0, 0);
+                break;
+            case 24:
+                for (int x = 0; x < width; ++x, src += 3)
+                    dst[x] = qRgb(src[2], src[1], src[0]);
+                break;
+            case 16:
+            case 32: {
+                const int bytes = h.bitCount / 8;
+                for (int x = 0; x < width; ++x, src += bytes) {
+                    const quint32 v = bytes == 2
+                                          ? quint32(src[0] | (src[1] << 8))
+                                          : quint32(src[0]) | (quint32(src[1]) << 8) |
+                                                (quint32(src[2]) << 16) | (quint32(src[3]) << 24);
+                    if (plain32 && bytes == 4)
+                        dst[x] = qRgba(src[2], src[1], src[0], hasAlpha ? alpha(v) : 255);
+                    else
+                        dst[x] = qRgba(red(v), green(v), blue(v), hasAlpha ? alpha(v) : 255);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+// Rows of 1 to 8 bits as an indexed image. Indices past the palette's end
+// show black, as the palette is padded to 256 entries with it.
+QImage indexedImage(const uchar* data, qint64 stride, const Header& h, const QList<QRgb>& palette) {
+    QImage image(int(h.width), int(h.height), QImage::Format_Indexed8);
+    if (image.isNull())
+        return image;
+    QList<QRgb> table = palette;
+    table.resize(kMaxPaletteEntries, qRgb(0, 0, 0));
+    image.setColorTable(table);
+    const int width = image.width();
+    const int height = image.height();
+    uchar* const pixels = image.bits();
+    const qint64 bytesPerLine = image.bytesPerLine();
+    const int bpp = h.bitCount;
+    const int perByte = 8 / bpp;
+    const int valueMask = (1 << bpp) - 1;
+    for (int r = 0; r < height; ++r) {
+        const uchar* src = data + stride * r;
+        uchar* dst = pixels + bytesPerLine * (h.topDown ? r : height - 1 - r);
+        if (bpp == 8) {
+            std::memcpy(dst, src, size_t(width));
+            continue;
+        }
+        for (int x = 0; x < width; ++x)
+            dst[x] = uchar((src[x / perByte] >> (8 - bpp * (x % perByte + 1))) & valueMask);
+    }
+    return image;
+}
+
+bool allAlphaZero(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void setOpaque(QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
+}
+
+// The AND mask: one bit per pixel, rows bottom-up and padded to 32 bits; a set
+// bit lets the background show through.
+void applyAndMask(QByteArrayView mask, qint64 maskStride, QImage& image) {
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* bits =
+            reinterpret_cast<const uchar*>(mask.data()) + (height - 1 - y) * maskStride;
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((bits[x / 8] >> (7 - x % 8)) & 1)
+                row[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<Measure> measure(const Source& source) {
+    QString why;
+    const auto h = readHeader(ByteReader(source.data), source.headerOffset, why);
+    if (!h)
+        return std::nullopt;
+    return Measure{h->width, source.icon ? h->height / 2 : h->height, h->bitCount};
+}
+
+DecodeResult decode(const Source& source) {
+    const ByteReader reader(source.data);
+    QString why;
+    const auto header = readHeader(reader, source.headerOffset, why);
+    if (!header)
+        return DecodeResult::failure(why);
+    Header h = *header;
+    if (source.icon)
+        h.height /= 2;
+    if (const QString refused = checkDimensions(h.width, h.height); !refused.isEmpty())
+        return DecodeResult::failure(refused);
+
+    const bool embedded = h.compression == kJpeg || h.compression == kPng;
+    const bool rle = h.compression == kRle8 || h.compression == kRle4;
+    switch (h.compression) {
+        case kRgb:
+            if (h.bitCount != 1 && h.bitCount != 2 && h.bitCount != 4 && h.bitCount != 8 &&
+                h.bitCount != 16 && h.bitCount != 24 && h.bitCount != 32) {
+                return DecodeResult::failure(
+                    QStringLiteral("unsupported bit depth %1").arg(h.bitCount));
+            }
+            break;
+        case kRle8:
+        case kRle4:
+            if (h.bitCount != (h.compression == kRle8 ? 8 : 4))
+                return DecodeResult::failure(QStringLiteral("run-length bit depth mismatch"));
+            if (h.topDown)
+                return DecodeResult::failure(
+                    QStringLiteral("run-length bitmaps cannot be top-down"));
+            break;
+        case kBitFields:
+        case kAlphaBitFields:
+            if (h.bitCount != 16 && h.bitCount != 32)
+                return DecodeResult::failure(QStringLiteral("bit fields need 16 or 32 bits"));
+            break;
+        case kJpeg:
+        case kPng:
+            break;
+        default:
+            return DecodeResult::failure(
+                QStringLiteral("unsupported bitmap compression %1").arg(h.compression));
+    }
+
+    // The palette follows the header and any masks after it. Paletted images
+    // hold clrUsed entries, or as many as the depth allows when that is zero;
+    // others may carry an optimisation palette that we step over.
+    const qint64 paletteStart = source.headerOffset + h.headerSize + h.masksAfterHeader;
+    const qint64 entrySize = h.core ? 3 : 4;
+    qint64 declaredEntries = 0;
+    if (h.bitCount <= 8 && !embedded)
+        declaredEntries = (!h.core && h.clrUsed) ? qint64(h.clrUsed) : (qint64(1) << h.bitCount);
+    else if (!h.core)
+        declaredEntries = h.clrUsed;
+    qint64 bitsOffset = 0;
+    if (source.bitsOffset) {
+        bitsOffset = *source.bitsOffset;
+    } else {
+        // clrUsed is at most 2^32 and the offset was checked, so this fits.
+        bitsOffset = paletteStart + declaredEntries * entrySize;
+    }
+    if (bitsOffset < 0 || bitsOffset > reader.size())
+        return DecodeResult::failure(QStringLiteral("the pixel data lies outside the file"));
+
+    QList<QRgb> palette;
+    if (h.bitCount <= 8 && !embedded) {
+        // A short palette (room for fewer entries before the pixels) is read
+        // as far as it goes; a long one gives its first 256 entries. Missing
+        // entries are black.
+        qint64 entries = qMin<qint64>(declaredEntries, kMaxPaletteEntries);
+        if (bitsOffset >= paletteStart)
+            entries = qMin(entries, (bitsOffset - paletteStart) / entrySize);
+        palette.reserve(entries);
+        for (qint64 i = 0; i < entries; ++i) {
+            const auto bgr = reader.slice(paletteStart + i * entrySize, 3);
+            if (!bgr)
+                break;
+            const auto* c = reinterpret_cast<const uchar*>(bgr->data());
+            palette.append(qRgb(c[2], c[1], c[0]));
+        }
+    }
+
+    const qint64 available = reader.size() - bitsOffset;
+    if (embedded) {
+        const qint64 length =
+            (h.sizeImage > 0 && h.sizeImage <= available) ? qint64(h.sizeImage) : available;
+        DecodeResult result = decodeWithQt(source.data.sliced(bitsOffset, length),
+                                           h.compression == kJpeg ? "jpeg" : "png");
+        if (!result.image.isNull())
+            result.image = result.image.convertToFormat(QImage::Format_ARGB32);
+        return result;
+    }
+
+    if (rle) {
+        if (h.width * h.height > kRleFreePixels + available * kRlePixelsPerByte)
+            return DecodeResult::failure(
+                QStringLiteral("the run-length data is far too short for the picture's size"));
+        QImage indices(int(h.width), int(h.height), QImage::Format_Indexed8);
+        QImage written(int(h.width), int(h.height), QImage::Format_Grayscale8);
+        if (indices.isNull() || written.isNull())
+            return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
+        indices.fill(0);
+        written.fill(0);
+        QList<QRgb> table = palette;
+        table.resize(kMaxPaletteEntries, qRgb(0, 0, 0));
+        indices.setColorTable(table);
+        const qint64 reached = decodeRle(ByteReader(source.data.sliced(bitsOffset)),
+                                         h.compression == kRle4, indices, written);
+        // A picture whose every pixel was written stays paletted; pixels
+        // that were skipped over are transparent.
+        if (reached == h.width * h.height)
+            return {indices, QString()};
+        QImage image = indices.convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* marks = written.constScanLine(y);
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (!marks[x])
+                    row[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+        return {image, QString()};
+    }
+
+    // Uncompressed rows. Width and height are capped and the depth is at most
+    // 32, so none of these products can overflow.
+    const qint64 stride = (h.width * h.bitCount + 31) / 32 * 4;
+    const qint64 lastRow = (h.width * h.bitCount + 7) / 8;
+    if (stride * (h.height - 1) + lastRow > available)
+        return DecodeResult::failure(QStringLiteral("the pixel data is cut short"));
+    const uchar* const rows = reinterpret_cast<const uchar*>(source.data.data()) + bitsOffset;
+    if (h.bitCount <= 8 && !source.icon) {
+        // Paletted pictures stay paletted: a quarter of the memory, and rows
+        // of 8 bits are copied as they are.
+        QImage indexed = indexedImage(rows, stride, h, palette);
+        if (indexed.isNull())
+            return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
+        return {indexed, QString()};
+    }
+    const bool iconAlpha = source.icon && h.bitCount == 32;
+    QImage image = newImage(h.width, h.height, qRgba(0, 0, 0, 0));
+    if (image.isNull())
+        return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
+    decodeRows(rows, stride, h, palette, iconAlpha, image);
+
+    const bool hasAlpha = iconAlpha || (h.hasMasks && h.masks[3] != 0);
+    // An alpha channel that is zero everywhere was written by a program that
+    // did not mean it; show the pixels (or, for icons, use the mask).
+    const bool alphaUsed = hasAlpha && !allAlphaZero(image);
+    if (hasAlpha && !alphaUsed)
+        setOpaque(image);
+    if (source.icon && !alphaUsed) {
+        const qint64 maskStride = (h.width + 31) / 32 * 4;
+        const auto mask = reader.slice(bitsOffset + stride * h.height, maskStride * h.height);
+        if (mask)
+            applyAndMask(*mask, maskStride, image);
+    }
+    return {image, QString()};
+}
+
+}  // namespace platform::picture::dib

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+namespace platform {
+
+// A loaded picture: its pixels at their own size, with transparency where the
+// file has it (icon masks, skipped run-length pixels, alpha channels, and
+// wherever a metafile draws nothing). Metafiles are rendered once, at their
+// own size (at most 2048 pixels on the longer side), and stretched like any
+// bitmap when drawn. Paletted bitmaps stay paletted (QImage::Format_Indexed8).
+// An empty picture has no size.
+class Picture {
+public:
+    Picture() = default;
+    explicit Picture(QImage image);
+
+    bool isEmpty() const { return m_image.isNull(); }
+    QSize size() const { return m_image.size(); }
+    const QImage& image() const { return m_image; }
+
+    // Draws the picture scaled to `target`.
+    void draw(QPainter& painter, const QRect& target) const;
+
+private:
+    QImage m_image;
+};
+
+// Decodes a picture from a file's bytes by their content, whatever the file was
+// called. Throws Failure, with the reason, for anything it cannot read.
+Picture decodePicture(QByteArrayView bytes);
+
+// Loads the picture file `fileName`; a relative name is found in the current
+// folder of the current drive (disk/). An empty name gives an empty picture.
+// Throws Failure when the file is missing or cannot be read as a picture.
+Picture LoadPicture(const QString& fileName);
+
+}  // namespace platform
