@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+class MediaDevice;
+
+// The multimedia control: an invisible control that opens one media file at a
+// time as a device of a chosen type and plays it, driven by property writes.
+// Writing Command carries the verb out before the write returns; nothing here
+// raises an error to the caller. The control closes its device when it is
+// destroyed (with the window that holds it) and when the program quits.
+class Dudedi : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Dudedi(QObject* parent = nullptr);
+    ~Dudedi() override;
+
+    // "WaveAudio", "Sequencer" or "AviVideo" in any letter case; used by the next "Open".
+    QString DeviceType() const { return m_deviceType; }
+    void setDeviceType(const QString& type) { m_deviceType = type; }
+
+    // The file the next "Open" opens; a relative name is looked up in the
+    // current folder of the current drive when it is opened.
+    QString FileName() const { return m_fileName; }
+    void setFileName(const QString& name) { m_fileName = name; }
+
+    // The handle of the window video is drawn in; applied to the open device at
+    // once and to every device opened later.
+    qint64 hWndDisplay() const { return m_hWndDisplay; }
+    void sethWndDisplay(qint64 handle);
+
+    // The last verb written.
+    QString Command() const { return m_command; }
+    // "Open", "Play", "Pause", "Prev" or "Close", in any letter case; any other
+    // verb does nothing.
+    void setCommand(const QString& verb);
+
+    // In milliseconds; 0 when nothing is open.
+    qint32 Position() const;
+    qint32 Length() const;
+
+    // "Not open", "Stopped", "Playing" or "Paused".
+    QString Mode() const;
+
+    // The open device, or null.
+    MediaDevice* device() const { return m_device.get(); }
+
+private:
+    void open();
+    void close();
+    void pauseOrResume();
+
+    QString m_deviceType;
+    QString m_fileName;
+    qint64 m_hWndDisplay = 0;
+    QString m_command;
+    std::unique_ptr<MediaDevice> m_device;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "platform/media/MediaDevice.h"
+
+#include <QFile>
+
+namespace platform {
+
+std::optional<DeviceKind> deviceKindFromName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.compare(QLatin1String("WaveAudio"), Qt::CaseInsensitive) == 0) {
+        return DeviceKind::WaveAudio;
+    }
+    if (trimmed.compare(QLatin1String("Sequencer"), Qt::CaseInsensitive) == 0) {
+        return DeviceKind::Sequencer;
+    }
+    if (trimmed.compare(QLatin1String("AviVideo"), Qt::CaseInsensitive) == 0) {
+        return DeviceKind::AviVideo;
+    }
+    return std::nullopt;
+}
+
+bool fileContentMatches(DeviceKind kind, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(12);
+    switch (kind) {
+        case DeviceKind::WaveAudio:
+            return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+        case DeviceKind::AviVideo:
+            return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "AVI ";
+        case DeviceKind::Sequencer:
+            // A standard MIDI file, bare or wrapped in a RIFF MIDI (.rmi) file.
+            return head.startsWith("MThd") ||
+                   (head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "RMID");
+    }
+    return false;
+}
+
+}  // namespace platform

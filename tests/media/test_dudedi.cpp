@@ -1,0 +1,463 @@
+// The multimedia control, played through a real sound server and heard on its
+// monitor: the verbs, the position and length, cutting one clip off with the
+// next, the files it must refuse, MIDI synthesis and video in a widget.
+#include <gst/gst.h>
+
+#include "DemoMedia.h"
+#include "MediaFiles.h"
+#include "SoundMonitor.h"
+
+#include "platform/disk/CurrentDirectory.h"
+#include "platform/media/Dudedi.h"
+#include "platform/media/GstMediaDevice.h"
+#include "platform/media/MediaDevice.h"
+#include "platform/media/VideoSurface.h"
+#include "platform/window/WindowHandles.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <QtTest>
+
+using platform::Dudedi;
+
+namespace {
+
+constexpr int kHeard = 5000;  // how long a sound may take to reach the monitor
+
+void openFile(Dudedi& control, const QString& type, const QString& file) {
+    control.setDeviceType(type);
+    control.setFileName(file);
+    control.setCommand(QStringLiteral("Open"));
+}
+
+// Lets the event loop run for a while, as a user would between two clicks.
+void idle(int ms) {
+    QTest::qWait(ms);
+}
+
+QColor centreOf(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 40) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The soundfont of the fluidsynth element in the control's pipeline, or empty.
+QString synthSoundFont(const Dudedi& control) {
+    auto* device = qobject_cast<platform::GstMediaDevice*>(control.device());
+    if (device == nullptr) {
+        return {};
+    }
+    QString font;
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(device->pipeline()));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* factory = gst_element_get_factory(element);
+        if (factory != nullptr &&
+            QByteArray(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) == "fluiddec") {
+            gchar* name = nullptr;
+            g_object_get(element, "soundfont", &name, nullptr);
+            font = QString::fromLocal8Bit(name);
+            g_free(name);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return font;
+}
+
+}  // namespace
+
+class TestDudedi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { platform::disk::reset(); }
+
+    void verbsOnAWave() {
+        REQUIRE_SOUND_SERVER();
+        SoundMonitor monitor;
+        MediaFiles files;
+        Dudedi control;
+        QCOMPARE(control.Position(), 0);
+        QCOMPARE(control.Length(), 0);
+
+        // Letter case does not matter in the type or the verbs.
+        openFile(control, QStringLiteral("wAVEaUDIO"), files.tone("a.wav", 440, 3.0));
+        QCOMPARE(control.Mode(), QString("Stopped"));
+        QCOMPARE(control.Position(), 0);
+        QVERIFY2(std::abs(control.Length() - 3000) <= 5,
+                 qPrintable(QString::number(control.Length())));
+
+        control.setCommand(QStringLiteral("PLAY"));
+        QCOMPARE(control.Mode(), QString("Playing"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(440), kHeard);
+        QTRY_VERIFY(control.Position() > 0);
+
+        control.setCommand(QStringLiteral("pause"));
+        QCOMPARE(control.Mode(), QString("Paused"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.silent(), kHeard);
+        const qint32 held = control.Position();
+        idle(200);
+        QCOMPARE(control.Position(), held);
+
+        // A second Pause resumes from where it was held.
+        control.setCommand(QStringLiteral("Pause"));
+        QCOMPARE(control.Mode(), QString("Playing"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(440), kHeard);
+        QTRY_VERIFY(control.Position() > held);
+
+        control.setCommand(QStringLiteral("Prev"));
+        QVERIFY2(control.Position() < held, qPrintable(QString::number(control.Position())));
+        QCOMPARE(control.Mode(), QString("Playing"));
+
+        control.setCommand(QStringLiteral("Close"));
+        QCOMPARE(control.Mode(), QString("Not open"));
+        QCOMPARE(control.Position(), 0);
+        QCOMPARE(control.Length(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.silent(), kHeard);
+
+        // With nothing open the verbs do nothing.
+        for (const char* verb : {"Play", "Pause", "Prev", "Close", "Rewind"}) {
+            control.setCommand(QString::fromLatin1(verb));
+            QCOMPARE(control.Mode(), QString("Not open"));
+        }
+    }
+
+    void pauseOnAStoppedClipPlaysIt() {
+        REQUIRE_SOUND_SERVER();
+        SoundMonitor monitor;
+        MediaFiles files;
+        Dudedi control;
+        openFile(control, QStringLiteral("WaveAudio"), files.tone("a.wav", 660, 2.0));
+        control.setCommand(QStringLiteral("Pause"));
+        QCOMPARE(control.Mode(), QString("Playing"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(660), kHeard);
+    }
+
+    void endOfClipStaysOpenAtItsEnd() {
+        REQUIRE_SOUND_SERVER();
+        MediaFiles files;
+        Dudedi control;
+        openFile(control, QStringLiteral("WaveAudio"), files.tone("short.wav", 440, 0.4));
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_COMPARE_WITH_TIMEOUT(control.Mode(), QString("Stopped"), kHeard);
+        QVERIFY(control.Length() > 0);
+        QCOMPARE(control.Position(), control.Length());
+        // Play at the end has nothing left; Prev goes back to the start.
+        control.setCommand(QStringLiteral("Play"));
+        QCOMPARE(control.Position(), control.Length());
+        control.setCommand(QStringLiteral("Prev"));
+        QCOMPARE(control.Position(), 0);
+        QCOMPARE(control.Mode(), QString("Stopped"));
+    }
+
+    void secondClipCutsOffTheFirst() {
+        REQUIRE_SOUND_SERVER();
+        SoundMonitor monitor;
+        MediaFiles files;
+        Dudedi control;
+        openFile(control, QStringLiteral("WaveAudio"), files.tone("low.wav", 440, 4.0));
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(440, {880}), kHeard);
+
+        openFile(control, QStringLiteral("WaveAudio"), files.tone("high.wav", 880, 4.0));
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(880, {440}), kHeard);
+        // And the first does not come back.
+        idle(300);
+        QVERIFY(monitor.hears(880, {440}));
+    }
+
+    void sameFileAgainStartsOver() {
+        REQUIRE_SOUND_SERVER();
+        MediaFiles files;
+        Dudedi control;
+        const QString file = files.tone("a.wav", 440, 4.0);
+        openFile(control, QStringLiteral("WaveAudio"), file);
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_VERIFY_WITH_TIMEOUT(control.Position() > 600, kHeard);
+        openFile(control, QStringLiteral("WaveAudio"), file);
+        QCOMPARE(control.Position(), 0);
+        control.setCommand(QStringLiteral("Play"));
+        QVERIFY(control.Position() < 600);
+    }
+
+    void refusedFilesLeaveNothingOpen_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing file") << "WaveAudio"
+                                      << "missing.wav";
+        QTest::newRow("empty name") << "WaveAudio"
+                                    << "";
+        QTest::newRow("MIDI as wave") << "WaveAudio"
+                                      << "tune.mid";
+        QTest::newRow("text as wave") << "WaveAudio"
+                                      << "notes.txt";
+        QTest::newRow("wave as MIDI") << "Sequencer"
+                                      << "tone.wav";
+        QTest::newRow("wave as video") << "AviVideo"
+                                       << "tone.wav";
+        QTest::newRow("video as wave") << "WaveAudio"
+                                       << "clip.avi";
+        QTest::newRow("cut-off wave") << "WaveAudio"
+                                      << "cut.wav";
+        QTest::newRow("unknown type") << "CDAudio"
+                                      << "tone.wav";
+        QTest::newRow("no type") << ""
+                                 << "tone.wav";
+    }
+
+    void refusedFilesLeaveNothingOpen() {
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        MediaFiles files;
+        const QString good = files.tone("tone.wav", 440, 2.0);
+        files.tune("tune.mid", 0);
+        files.write("notes.txt", "These are not sounds.\n");
+        files.solidVideo("clip.avi", Qt::red, 0.5);
+        QFile wave(good);
+        QVERIFY(wave.open(QIODevice::ReadOnly));
+        files.write("cut.wav", wave.read(30));
+
+        Dudedi control;
+        // Something is open first: the failing Open must close it all the same.
+        openFile(control, QStringLiteral("WaveAudio"), good);
+        QCOMPARE(control.Mode(), QString("Stopped"));
+        QPointer<platform::MediaDevice> before = control.device();
+
+        openFile(control, type, name.isEmpty() ? QString() : files.path(name));
+        QCOMPARE(control.Mode(), QString("Not open"));
+        QVERIFY(before.isNull());
+        QCOMPARE(control.Position(), 0);
+        QCOMPARE(control.Length(), 0);
+        control.setCommand(QStringLiteral("Play"));
+        QCOMPARE(control.Mode(), QString("Not open"));
+    }
+
+    void relativeNameIsFoundInTheCurrentFolder() {
+        MediaFiles files;
+        files.tone("here.wav", 440, 1.0);
+        platform::disk::changeFolder(files.dir.path());
+        Dudedi control;
+        openFile(control, QStringLiteral("WaveAudio"), QStringLiteral("here.wav"));
+        QCOMPARE(control.Mode(), QString("Stopped"));
+    }
+
+    void waveEncodingsAreHeard_data() {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("PCM 16-bit") << int(demo::WavEncoding::Pcm16) << 44100;
+        QTest::newRow("PCM 8-bit") << int(demo::WavEncoding::Pcm8) << 11025;
+        QTest::newRow("IMA ADPCM") << int(demo::WavEncoding::ImaAdpcm) << 22050;
+        QTest::newRow("u-law") << int(demo::WavEncoding::MuLaw) << 8000;
+        QTest::newRow("A-law") << int(demo::WavEncoding::ALaw) << 8000;
+        QTest::newRow("MS ADPCM (ffmpeg)") << -1 << 22050;
+    }
+
+    void waveEncodingsAreHeard() {
+        QFETCH(int, encoding);
+        QFETCH(int, rate);
+        REQUIRE_SOUND_SERVER();
+        MediaFiles files;
+        QString file;
+        if (encoding >= 0) {
+            file = files.tone("tone.wav", 660, 2.0, demo::WavEncoding(encoding), rate);
+        } else {
+            file = files.ffmpeg(files.tone("source.wav", 660, 2.0), "msadpcm.wav",
+                                {"-c:a", "adpcm_ms"});
+            if (file.isEmpty()) {
+                QSKIP("ffmpeg is not installed");
+            }
+        }
+        SoundMonitor monitor;
+        Dudedi control;
+        openFile(control, QStringLiteral("WaveAudio"), file);
+        QVERIFY2(std::abs(control.Length() - 2000) <= 40,
+                 qPrintable(QString::number(control.Length())));
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(660, {440, 880}), kHeard);
+    }
+
+    void midiIsSynthesised_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("format 0") << 0;
+        QTest::newRow("format 1") << 1;
+    }
+
+    void midiIsSynthesised() {
+        QFETCH(int, format);
+        REQUIRE_SOUND_SERVER();
+        MediaFiles files;
+        SoundMonitor monitor;
+        Dudedi control;
+        openFile(control, QStringLiteral("sequencer"), files.tune("tune.mid", format));
+        QCOMPARE(control.Mode(), QString("Stopped"));
+        QVERIFY(control.Length() > 1500);
+        // Synthesised by fluidsynth with the General MIDI soundfont found on the system.
+        QVERIFY(!platform::GstMediaDevice::soundFont().isEmpty());
+        QCOMPARE(synthSoundFont(control), platform::GstMediaDevice::soundFont());
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.silent(), kHeard);
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.level() > 0.02, kHeard);
+    }
+
+    void videoIsDrawnInTheDisplayWindow_data() {
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<bool>("displayFirst");
+        QTest::newRow("uncompressed, window before") << "dib" << true;
+        QTest::newRow("uncompressed, window after") << "dib" << false;
+        QTest::newRow("RLE8") << "rle8" << false;
+        QTest::newRow("Cinepak (ffmpeg)") << "cinepak" << true;
+        QTest::newRow("Video 1 (ffmpeg)") << "msvideo1" << false;
+        QTest::newRow("MJPEG with sound (ffmpeg)") << "mjpeg" << true;
+    }
+
+    void videoIsDrawnInTheDisplayWindow() {
+        QFETCH(QString, codec);
+        QFETCH(bool, displayFirst);
+        MediaFiles files;
+        const QColor colour(0, 0, 255);
+        QString file;
+        if (codec == "rle8") {
+            file = files.solidVideo("clip.avi", colour, 2.0, demo::AviVideoCoding::Rle8);
+        } else {
+            file = files.solidVideo("clip.avi", colour, 2.0, demo::AviVideoCoding::Rgb24,
+                                    codec == "mjpeg");
+            if (codec != "dib") {
+                QStringList arguments = {"-c:v", codec};
+                if (codec == "mjpeg") {
+                    arguments << "-c:a"
+                              << "pcm_s16le";
+                }
+                file = files.ffmpeg(file, "coded.avi", arguments);
+                if (file.isEmpty()) {
+                    QSKIP("ffmpeg is not installed");
+                }
+            }
+        }
+        QWidget window;
+        window.resize(240, 120);
+        window.setAutoFillBackground(true);
+        window.setPalette(QPalette(Qt::white));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        Dudedi control;
+        if (displayFirst) {
+            control.sethWndDisplay(platform::hWnd(&window));
+        }
+        openFile(control, QStringLiteral("AviVideo"), file);
+        QCOMPARE(control.Mode(), QString("Stopped"));
+        QVERIFY(std::abs(control.Length() - 2000) <= 110);
+        if (!displayFirst) {
+            control.sethWndDisplay(platform::hWnd(&window));
+        }
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_VERIFY(near(centreOf(&window), colour));
+        // Scaled to fit with its aspect kept: the window shows at the sides.
+        const QImage shot = window.grab().toImage();
+        QVERIFY(near(shot.pixelColor(2, shot.height() / 2), Qt::white));
+        QVERIFY(near(shot.pixelColor(shot.width() - 3, shot.height() / 2), Qt::white));
+
+        control.setCommand(QStringLiteral("Close"));
+        QTRY_VERIFY(near(centreOf(&window), Qt::white));
+    }
+
+    void demoFolderOpensInItsDeviceTypes_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        for (int n = 1; n <= 6; ++n) {
+            QTest::addRow("wave%d", n) << "WaveAudio" << QString("wave%1.wav").arg(n);
+        }
+        QTest::newRow("midi1") << "Sequencer"
+                               << "midi1.mid";
+        QTest::newRow("midi2") << "Sequencer"
+                               << "midi2.mid";
+        QTest::newRow("video1") << "AviVideo"
+                                << "video1.avi";
+        QTest::newRow("video2") << "AviVideo"
+                                << "video2.avi";
+    }
+
+    void demoFolderOpensInItsDeviceTypes() {
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        static QTemporaryDir folder;
+        if (!QFile::exists(folder.filePath(name))) {
+            demo::writeDemoMedia(folder.path());
+        }
+        Dudedi control;
+        openFile(control, type, folder.filePath(name));
+        QCOMPARE(control.Mode(), QString("Stopped"));
+        QVERIFY2(control.Length() >= 300, qPrintable(QString::number(control.Length())));
+        if (type == "AviVideo") {
+            QCOMPARE(control.Length(), 3000);
+        }
+    }
+
+    void destroyingTheHolderClosesTheDevice() {
+        MediaFiles files;
+        auto* holder = new QWidget;
+        auto* control = new Dudedi(holder);
+        openFile(*control, QStringLiteral("WaveAudio"), files.tone("a.wav", 440, 2.0));
+        control->setCommand(QStringLiteral("Play"));
+        QPointer<platform::MediaDevice> device = control->device();
+        QVERIFY(device);
+        delete holder;
+        QVERIFY(device.isNull());
+    }
+
+    void quittingClosesTheDevice() {
+        MediaFiles files;
+        Dudedi control;
+        openFile(control, QStringLiteral("WaveAudio"), files.tone("a.wav", 440, 2.0));
+        control.setCommand(QStringLiteral("Play"));
+        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        QCOMPARE(control.Mode(), QString("Not open"));
+    }
+
+    void windowHandles() {
+        auto* widget = new QWidget;
+        QWidget other;
+        const qint64 handle = platform::hWnd(widget);
+        QVERIFY(handle != 0);
+        QCOMPARE(platform::hWnd(widget), handle);
+        QVERIFY(platform::hWnd(&other) != handle);
+        QCOMPARE(platform::widgetFromHWnd(handle), widget);
+        QCOMPARE(platform::hWnd(nullptr), 0);
+        QCOMPARE(platform::widgetFromHWnd(0), nullptr);
+        delete widget;
+        QCOMPARE(platform::widgetFromHWnd(handle), nullptr);
+    }
+
+    void fittedRect_data() {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("fitted");
+        QTest::newRow("wider area")
+            << QSize(160, 120) << QRect(0, 0, 200, 120) << QRect(20, 0, 160, 120);
+        QTest::newRow("taller area")
+            << QSize(160, 120) << QRect(0, 0, 165, 157) << QRect(0, 17, 165, 123);
+        QTest::newRow("scaled up")
+            << QSize(16, 12) << QRect(0, 0, 320, 240) << QRect(0, 0, 320, 240);
+        QTest::newRow("empty frame") << QSize() << QRect(0, 0, 10, 10) << QRect();
+    }
+
+    void fittedRect() {
+        QFETCH(QSize, frame);
+        QFETCH(QRect, area);
+        QFETCH(QRect, fitted);
+        QCOMPARE(platform::VideoSurface::fittedRect(frame, area), fitted);
+    }
+};
+
+QTEST_MAIN(TestDudedi)
+#include "test_dudedi.moc"
