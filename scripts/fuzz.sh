@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the picture decoders' libFuzzer targets with clang, ASan and UBSan,
+# Builds the libFuzzer targets of the headless readers (pictures, rich text, help) with clang, ASan and UBSan,
 # runs each once over the sample files of its format, then fuzzes each for a
 # bounded time from a copy of those files. Exits non-zero on any crash.
 # FUZZ_SECONDS sets the time per target (default 20).
@@ -10,7 +10,7 @@ install_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
 BUILD="$ROOT/build-fuzz"
 CORPUS="${TOLVANE_CORPUS:-$ROOT/../shared/corpus}"
 SECONDS_EACH="${FUZZ_SECONDS:-20}"
-TARGETS=(fuzz_bmp fuzz_ico fuzz_wmf fuzz_emf)
+TARGETS=(fuzz_bmp fuzz_ico fuzz_wmf fuzz_emf fuzz_rtf fuzz_help)
 
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DTOLVANE_FUZZ=ON -DTOLVANE_TESTS=OFF
@@ -30,6 +30,8 @@ inputs_for() {
         fuzz_ico) echo "$CORPUS/ico $ROOT/tests/data/ico" ;;
         fuzz_wmf) echo "$CORPUS/wmf $ROOT/tests/data/wmf" ;;
         fuzz_emf) echo "$CORPUS/emf $ROOT/tests/data/emf" ;;
+        fuzz_rtf) echo "$CORPUS/rtf $ROOT/tests/data/rtf" ;;
+        fuzz_help) echo "$ROOT/tests/data/help" ;;
     esac
 }
 

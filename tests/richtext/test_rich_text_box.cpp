@@ -87,6 +87,8 @@ private slots:
     void loadFileFailureKeepsContent_data();
     void loadFileFailureKeepsContent();
     void backColour();
+    void metafilePicturesFromOtherWriters_data();
+    void metafilePicturesFromOtherWriters();
 };
 
 void TestRichTextBox::formats() {
@@ -215,5 +217,40 @@ void TestRichTextBox::backColour() {
     QVERIFY(box.viewport()->autoFillBackground());
 }
 
+void TestRichTextBox::metafilePicturesFromOtherWriters_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pictures");
+    QTest::newRow("Windows metafile") << "rtf/rtfjs/wmf-source.rtf" << 1;
+    QTest::newRow("Windows and enhanced metafiles") << "rtf/rtfjs/wmf-and-emf-source.rtf" << 2;
+}
+
+// Word processors store drawings as metafiles: each shows as a rendered
+// picture at its goal size, with something drawn in it.
+void TestRichTextBox::metafilePicturesFromOtherWriters() {
+    QFETCH(QString, file);
+    QFETCH(int, pictures);
+    const QString corpus = qEnvironmentVariable("TOLVANE_CORPUS");
+    if (!QFileInfo::exists(corpus)) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("the public sample files are missing");
+        QSKIP("the public sample files are not here");
+    }
+    RichTextBox box;
+    box.LoadFile(corpus + "/" + file);
+    const QList<QTextImageFormat> shown = images(*box.document());
+    QVERIFY2(shown.size() >= pictures, qPrintable(QString::number(shown.size())));
+    for (const QTextImageFormat& format : shown) {
+        const QImage image = box.document()
+                                 ->resource(QTextDocument::ImageResource, QUrl(format.name()))
+                                 .value<QImage>();
+        QVERIFY(!image.isNull());
+        QVERIFY(format.width() >= 1 && format.height() >= 1);
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; y += 2)
+            for (int x = 0; x < image.width() && !drawn; x += 2)
+                drawn = qAlpha(image.pixel(x, y)) > 0;
+        QVERIFY(drawn);
+    }
+}
 QTEST_MAIN(TestRichTextBox)
 #include "test_rich_text_box.moc"

@@ -1,7 +1,7 @@
-#include "BmpDecoder.h"
+#include "platform/picture/BmpDecoder.h"
 
-#include "ByteReader.h"
-#include "DibReader.h"
+#include "platform/picture/ByteReader.h"
+#include "platform/picture/DibReader.h"
 
 namespace platform::picture::bmp {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureDecoder.h"
+#include "platform/picture/PictureDecoder.h"
 
 // Windows and OS/2 bitmaps: "BM" files, and packed bitmaps (a bitmap header,
 // palette and pixels without the file header) as the clipboard and rich text

@@ -1,6 +1,6 @@
-#include "DibReader.h"
+#include "platform/picture/DibReader.h"
 
-#include "ByteReader.h"
+#include "platform/picture/ByteReader.h"
 
 #include <QList>
 

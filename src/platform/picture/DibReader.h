@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureDecoder.h"
+#include "platform/picture/PictureDecoder.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureDecoder.h"
+#include "platform/picture/PictureDecoder.h"
 
 // Enhanced metafiles: the records are played onto a transparent picture at
 // the size the header's frame gives. EMF+ comments are skipped; files that

@@ -1,7 +1,7 @@
-#include "IcoDecoder.h"
+#include "platform/picture/IcoDecoder.h"
 
-#include "ByteReader.h"
-#include "DibReader.h"
+#include "platform/picture/ByteReader.h"
+#include "platform/picture/DibReader.h"
 
 #include <QtEndian>
 

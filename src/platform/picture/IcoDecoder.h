@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureDecoder.h"
+#include "platform/picture/PictureDecoder.h"
 
 // Icon and cursor files: a directory of images, each a bitmap without its file
 // header followed by an AND mask, or a PNG stream. The largest, deepest image

@@ -1,4 +1,4 @@
-#include "MetafileCanvas.h"
+#include "platform/picture/MetafileCanvas.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

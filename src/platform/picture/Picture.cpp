@@ -1,4 +1,4 @@
-#include "Picture.h"
+#include "platform/picture/Picture.h"
 
 #include <QPainter>
 

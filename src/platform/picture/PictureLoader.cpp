@@ -1,12 +1,12 @@
-#include "Picture.h"
+#include "platform/picture/Picture.h"
 
-#include "../Failure.h"
-#include "../disk/CurrentDirectory.h"
-#include "BmpDecoder.h"
-#include "EmfDecoder.h"
-#include "IcoDecoder.h"
-#include "PictureDecoder.h"
-#include "WmfDecoder.h"
+#include "platform/Failure.h"
+#include "platform/disk/CurrentDirectory.h"
+#include "platform/picture/BmpDecoder.h"
+#include "platform/picture/EmfDecoder.h"
+#include "platform/picture/IcoDecoder.h"
+#include "platform/picture/PictureDecoder.h"
+#include "platform/picture/WmfDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>

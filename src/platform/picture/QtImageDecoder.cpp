@@ -1,4 +1,4 @@
-#include "PictureDecoder.h"
+#include "platform/picture/PictureDecoder.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,8 +1,8 @@
-#include "WmfDecoder.h"
+#include "platform/picture/WmfDecoder.h"
 
-#include "ByteReader.h"
-#include "DibReader.h"
-#include "MetafileCanvas.h"
+#include "platform/picture/ByteReader.h"
+#include "platform/picture/DibReader.h"
+#include "platform/picture/MetafileCanvas.h"
 
 #include <cmath>
 

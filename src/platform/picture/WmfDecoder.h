@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureDecoder.h"
+#include "platform/picture/PictureDecoder.h"
 
 // Windows metafiles (16-bit), with or without the placeable header: the
 // records are played onto a transparent picture at the metafile's own size.

@@ -1,5 +1,8 @@
 #include "platform/richtext/RtfToTextDocument.h"
 
+#include "platform/Failure.h"
+#include "platform/picture/Picture.h"
+
 #include <QColor>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -136,10 +139,18 @@ QImage decodeDdb(const RtfPicture& picture) {
     return image;
 }
 
-bool isBitmap(RtfPictureType type) {
-    return type == RtfPictureType::Png || type == RtfPictureType::Jpeg ||
-           type == RtfPictureType::DeviceIndependentBitmap ||
-           type == RtfPictureType::DeviceDependentBitmap;
+bool isMetafile(RtfPictureType type) {
+    return type == RtfPictureType::WindowsMetafile || type == RtfPictureType::EnhancedMetafile;
+}
+
+// A metafile goes through the program's picture loader, which renders it at
+// its own size with transparency where nothing was drawn.
+QImage decodeMetafile(const QByteArray& bytes) {
+    try {
+        return platform::decodePicture(bytes).image();
+    } catch (const platform::Failure&) {
+        return {};
+    }
 }
 
 // One side in pixels: the goal size if given, else the bitmap's own size,
@@ -226,6 +237,7 @@ QImage decodeRtfPicture(const RtfPicture& picture) {
             return decodeDdb(picture);
         case RtfPictureType::WindowsMetafile:
         case RtfPictureType::EnhancedMetafile:
+            return decodeMetafile(picture.data);
         case RtfPictureType::Unknown:
             break;
     }
@@ -250,8 +262,6 @@ void toTextDocument(const RtfDocument& document, QTextDocument& target) {
             if (run.picture >= document.pictures.size())
                 continue;
             const RtfPicture& picture = document.pictures[run.picture];
-            if (!isBitmap(picture.type))
-                continue;
             const QImage image = decodeRtfPicture(picture);
             if (image.isNull())
                 continue;
@@ -259,10 +269,13 @@ void toTextDocument(const RtfDocument& document, QTextDocument& target) {
             target.addResource(QTextDocument::ImageResource, QUrl(name), image);
             QTextImageFormat format;
             format.setName(name);
-            format.setWidth(
-                displaySide(picture.goalWidth, picture.width, image.width(), picture.scaleX));
-            format.setHeight(
-                displaySide(picture.goalHeight, picture.height, image.height(), picture.scaleY));
+            // A metafile's own width and height are extents in its mapping
+            // units, not pixels: without a goal size its rendered size counts.
+            const bool metafile = isMetafile(picture.type);
+            format.setWidth(displaySide(picture.goalWidth, metafile ? 0 : picture.width,
+                                        image.width(), picture.scaleX));
+            format.setHeight(displaySide(picture.goalHeight, metafile ? 0 : picture.height,
+                                         image.height(), picture.scaleY));
             cursor.insertImage(format);
         }
     }
