@@ -19,5 +19,6 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp:print_su
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 start_sound_server
 start_print_server
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
+# The fuzz targets first, so that ctest's summary closes the run.
 "$ROOT/scripts/fuzz.sh"
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
