@@ -7,6 +7,7 @@
 #include "DemoSounds.h"
 #include "MidiWriter.h"
 #include "WavWriter.h"
+#include "platform/media/FullScreenVideo.h"
 
 #include <QFile>
 #include <QProcess>
@@ -79,3 +80,15 @@ struct MediaFiles {
         return path(name);
     }
 };
+
+// The full-screen video windows on show now.
+inline QList<platform::FullScreenVideo*> fullScreenWindows() {
+    QList<platform::FullScreenVideo*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* video = qobject_cast<platform::FullScreenVideo*>(widget);
+            video != nullptr && video->isVisible()) {
+            windows << video;
+        }
+    }
+    return windows;
+}

@@ -17,20 +17,7 @@ using platform::MciInterpreter;
 using platform::mciSendString;
 namespace mcierr = platform::mcierr;
 
-namespace {
-
-QList<platform::FullScreenVideo*> fullScreenWindows() {
-    QList<platform::FullScreenVideo*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* video = qobject_cast<platform::FullScreenVideo*>(widget);
-            video != nullptr && video->isVisible()) {
-            windows << video;
-        }
-    }
-    return windows;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class TestMci : public QObject {
     Q_OBJECT

@@ -58,17 +58,6 @@ bool messageShown() {
     return false;
 }
 
-QList<platform::FullScreenVideo*> fullScreenWindows() {
-    QList<platform::FullScreenVideo*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* video = qobject_cast<platform::FullScreenVideo*>(widget);
-            video != nullptr && video->isVisible()) {
-            windows << video;
-        }
-    }
-    return windows;
-}
-
 }  // namespace
 
 class TestMediaButtons : public QObject {
