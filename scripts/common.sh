@@ -15,6 +15,8 @@ as_root() {
 }
 
 # Installs the given Debian packages unless every one of them is already there.
+# Recommended packages come too: Qt's development package, for one, needs its
+# recommended OpenGL headers for CMake to find it.
 install_packages() {
     local missing=()
     local package
@@ -28,7 +30,7 @@ install_packages() {
     fi
     echo "Installing: ${missing[*]}"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
 BUILD_PACKAGES=(
