@@ -695,21 +695,14 @@ DecodeResult decode(QByteArrayView bytes) {
         !(pixels.height() >= 0.5))
         return DecodeResult::failure(QStringLiteral("the metafile has no size"));
 
-    const QSize size = metafile::renderSize(pixels);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QImage image =
+        metafile::render(pixels, frameDevice, Canvas::Flavour::Emf, [&](Canvas& canvas) {
+            canvas.setDeviceResolution(pxPerMmX, pxPerMmY);
+            play(file, *header, canvas);
+        });
     if (image.isNull())
         return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
-    image.fill(Qt::transparent);
-    const QTransform deviceToImage = QTransform::fromTranslate(-frameDevice.x(), -frameDevice.y()) *
-                                     QTransform::fromScale(size.width() / frameDevice.width(),
-                                                           size.height() / frameDevice.height());
-    {
-        Canvas canvas(&image, Canvas::Flavour::Emf, deviceToImage);
-        canvas.setDeviceResolution(pxPerMmX, pxPerMmY);
-        canvas.setWorkBudget(metafile::workBudget(size));
-        play(file, *header, canvas);
-    }
-    return {image.convertToFormat(QImage::Format_ARGB32), QString()};
+    return {image, QString()};
 }
 
 }  // namespace platform::picture::emf

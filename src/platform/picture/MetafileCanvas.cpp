@@ -147,6 +147,25 @@ qint64 workBudget(QSize size) {
     return std::clamp(qint64(size.width()) * size.height() * 48, kMinimum, kMaximum);
 }
 
+QImage render(QSizeF pixels, const QRectF& frame, Canvas::Flavour flavour,
+              const std::function<void(Canvas&)>& draw) {
+    const QSize size = renderSize(pixels);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    const QTransform frameToImage =
+        QTransform::fromTranslate(-frame.x(), -frame.y()) *
+        QTransform::fromScale(size.width() / frame.width(), size.height() / frame.height());
+    {
+        // The canvas paints on the image until it goes out of scope.
+        Canvas canvas(&image, flavour, frameToImage);
+        canvas.setWorkBudget(workBudget(size));
+        draw(canvas);
+    }
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
 QColor colourRef(quint32 value) {
     return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -277,5 +278,12 @@ private:
     qint64 m_budget = qint64(1) << 28;
     bool m_canDrawText = false;
 };
+
+// Renders a metafile into a transparent image of renderSize(pixels), with
+// `frame` (in the canvas's device units) filling the whole image and a work
+// budget to match. `draw` sets the canvas up and plays the records on it.
+// Returns a null image when memory for the picture cannot be had.
+QImage render(QSizeF pixels, const QRectF& frame, Canvas::Flavour flavour,
+              const std::function<void(Canvas&)>& draw);
 
 }  // namespace platform::picture::metafile

@@ -462,12 +462,13 @@ std::optional<Layout> readLayout(const ByteReader& file, QString& why) {
     return layout;
 }
 
-// Plays every record from `start`. A record that claims more bytes than are
-// left ends the picture there.
-void play(const ByteReader& file, const Layout& layout, Canvas& canvas) {
-    canvas.resizeTable(layout.objectCount);
+// Calls `visit(function, params, words)` for each record from the first,
+// until the end record, a record that claims more bytes than are left, a
+// visit that returns false, or the record limit.
+template <typename Visit>
+void forEachRecord(const ByteReader& file, const Layout& layout, Visit visit) {
     qint64 p = layout.recordsStart;
-    for (qint64 n = 0; n < kMaxRecords && !canvas.exhausted(); ++n) {
+    for (qint64 n = 0; n < kMaxRecords; ++n) {
         const auto words = file.u32(p);
         const auto function = file.u16(p + 4);
         if (!words || !function || *function == kEof)
@@ -475,10 +476,22 @@ void play(const ByteReader& file, const Layout& layout, Canvas& canvas) {
         const qint64 bytes = qint64(*words) * 2;
         if (bytes < kRecordHeaderSize || !file.contains(p, bytes))
             return;
-        const auto params = file.slice(p + kRecordHeaderSize, bytes - kRecordHeaderSize);
-        playRecord(*function, Params(*params), qint64(*words), canvas);
+        const Params params(*file.slice(p + kRecordHeaderSize, bytes - kRecordHeaderSize));
+        if (!visit(*function, params, qint64(*words)))
+            return;
         p += bytes;
     }
+}
+
+// Plays every record until the end or until the canvas has spent its budget.
+void play(const ByteReader& file, const Layout& layout, Canvas& canvas) {
+    canvas.resizeTable(layout.objectCount);
+    forEachRecord(file, layout, [&](quint16 function, const Params& params, qint64 words) {
+        if (canvas.exhausted())
+            return false;
+        playRecord(function, params, words, canvas);
+        return true;
+    });
 }
 
 // The window a file without a placeable header sets for itself, from its
@@ -486,24 +499,13 @@ void play(const ByteReader& file, const Layout& layout, Canvas& canvas) {
 std::optional<QRectF> declaredWindow(const ByteReader& file, const Layout& layout) {
     std::optional<QPointF> origin;
     std::optional<QSizeF> extent;
-    qint64 p = layout.recordsStart;
-    for (qint64 n = 0; n < kMaxRecords; ++n) {
-        const auto words = file.u32(p);
-        const auto function = file.u16(p + 4);
-        if (!words || !function || *function == kEof)
-            break;
-        const qint64 bytes = qint64(*words) * 2;
-        if (bytes < kRecordHeaderSize || !file.contains(p, bytes))
-            break;
-        const Params params(*file.slice(p + kRecordHeaderSize, bytes - kRecordHeaderSize));
-        if (*function == kSetWindowOrg && !origin)
+    forEachRecord(file, layout, [&](quint16 function, const Params& params, qint64) {
+        if (function == kSetWindowOrg && !origin)
             origin = params.point(0);
-        else if (*function == kSetWindowExt && !extent)
+        else if (function == kSetWindowExt && !extent)
             extent = QSizeF(params.s(1), params.s(0));
-        if (origin && extent)
-            break;
-        p += bytes;
-    }
+        return !(origin && extent);
+    });
     if (!extent || extent->width() == 0 || extent->height() == 0)
         return std::nullopt;
     return QRectF(origin.value_or(QPointF()), *extent).normalized();
@@ -548,21 +550,13 @@ DecodeResult decode(QByteArrayView bytes) {
     if (!(frame.width() > 0) || !(frame.height() > 0))
         return DecodeResult::failure(QStringLiteral("the metafile has no size"));
 
-    const QSize size = metafile::renderSize(pixels);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QImage image = metafile::render(pixels, frame, Canvas::Flavour::Wmf, [&](Canvas& canvas) {
+        canvas.setInitialWindow(frame);
+        play(file, *layout, canvas);
+    });
     if (image.isNull())
         return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
-    image.fill(Qt::transparent);
-    const QTransform frameToImage =
-        QTransform::fromTranslate(-frame.x(), -frame.y()) *
-        QTransform::fromScale(size.width() / frame.width(), size.height() / frame.height());
-    {
-        Canvas canvas(&image, Canvas::Flavour::Wmf, frameToImage);
-        canvas.setInitialWindow(frame);
-        canvas.setWorkBudget(metafile::workBudget(size));
-        play(file, *layout, canvas);
-    }
-    return {image.convertToFormat(QImage::Format_ARGB32), QString()};
+    return {image, QString()};
 }
 
 }  // namespace platform::picture::wmf
