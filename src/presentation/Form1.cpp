@@ -167,8 +167,7 @@ void Form1::Form_Load() {
     // The drive and folder changes before step-by-step mode have no failure
     // handling of their own; one that fails is let go, as the later loads
     // name their files in full and do not depend on it.
-    step([] { app::makeMediaDriveCurrent(); });
-    step([] { app::makeMediaFolderCurrent(); });
+    makeMediaDriveAndFolderCurrent();
 
     // The media folder's path with one separator at its end, for the joined names below.
     const QString folder = app::joinedPathWithTest(QString());
@@ -194,8 +193,7 @@ void Form1::Form_Load() {
 
 void Form1::Form_Activate() {
     setMousePointer(MousePointer::Default);
-    step([] { app::makeMediaDriveCurrent(); });
-    step([] { app::makeMediaFolderCurrent(); });
+    makeMediaDriveAndFolderCurrent();
 
     // Step-by-step: relative names, found in the media folder just made current.
     for (int n = 0; n < app::media::kPictureSlots; ++n) {
