@@ -1,9 +1,9 @@
 // How long one activation of the main screen takes on the demo media folder:
 // sixteen picture loads (eight into each animation) and two rich-text loads.
-#include "app/MediaFolder.h"
 #include "platform/controls/Appearance.h"
 #include "platform/disk/CurrentDirectory.h"
 #include "presentation/Form1.h"
+#include "presentation/MediaFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,7 @@ void BM_MainScreenActivation(benchmark::State& state) {
         state.SkipWithError("the demo media tool failed");
         return;
     }
-    app::setMediaFolderPath(media.path());
+    mediafolder::setMediaFolderPath(media.path());
     auto* main = new presentation::Form1;
     main->Load();
     main->Show();
@@ -39,7 +39,7 @@ void BM_MainScreenActivation(benchmark::State& state) {
     }
     main->Timer1->setEnabled(false);
     delete main;
-    app::setMediaFolderPath(QString());
+    mediafolder::setMediaFolderPath(QString());
 }
 BENCHMARK(BM_MainScreenActivation)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,4 @@
-#include "platform/picture/Picture.h"
+#include "platform/picture/LoadPicture.h"
 
 #include <benchmark/benchmark.h>
 #include <QBuffer>
@@ -102,7 +102,7 @@ void ours(benchmark::State& state, const QByteArray& bytes) {
         return;
     }
     for (auto _ : state) {
-        const platform::Picture picture = platform::decodePicture(bytes);
+        const platform::Picture picture = formats::decodePicture(bytes);
         benchmark::DoNotOptimize(picture.size());
     }
 }

@@ -1,4 +1,4 @@
-#include "platform/richtext/RtfReader.h"
+#include "formats/rtf/RtfReader.h"
 
 #include <benchmark/benchmark.h>
 #include <QByteArray>
@@ -35,7 +35,7 @@ QByteArray largeDocument() {
 void readLargeDocument(benchmark::State& state) {
     const QByteArray rtf = largeDocument();
     for (auto _ : state) {
-        auto document = platform::richtext::readRtf(rtf);
+        auto document = formats::rtf::readRtf(rtf);
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(state.iterations() * rtf.size());
@@ -52,7 +52,7 @@ void readShiftJisDocument(benchmark::State& state) {
             "\\u12354\\'82\\'a0\\par\r\n";
     rtf += "}";
     for (auto _ : state) {
-        auto document = platform::richtext::readRtf(rtf);
+        auto document = formats::rtf::readRtf(rtf);
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(state.iterations() * rtf.size());

@@ -1,4 +1,4 @@
-#include "platform/picture/BmpDecoder.h"
+#include "formats/picture/BmpDecoder.h"
 
 #include <QByteArrayView>
 
@@ -12,9 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (!platform::picture::bmp::sniff(bytes))
+    if (!formats::picture::bmp::sniff(bytes))
         return 0;
-    const auto result = platform::picture::bmp::decode(bytes);
+    const auto result = formats::picture::bmp::decode(bytes);
     // A picture without pixels must come with a reason, and the reverse.
     if (result.image.isNull() == result.error.isEmpty())
         std::abort();

@@ -1,4 +1,4 @@
-#include "platform/picture/EmfDecoder.h"
+#include "formats/picture/EmfDecoder.h"
 
 #include <QByteArrayView>
 #include <QGuiApplication>
@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (!platform::picture::emf::sniff(bytes))
+    if (!formats::picture::emf::sniff(bytes))
         return 0;
-    const auto result = platform::picture::emf::decode(bytes);
+    const auto result = formats::picture::emf::decode(bytes);
     // A picture without pixels must come with a reason, and the reverse.
     if (result.image.isNull() == result.error.isEmpty())
         std::abort();

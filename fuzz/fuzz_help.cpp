@@ -1,5 +1,5 @@
-#include "platform/Failure.h"
-#include "platform/help/HelpFile.h"
+#include "formats/Failure.h"
+#include "formats/help/HelpFile.h"
 
 #include <QByteArrayView>
 #include <cstddef>
@@ -8,7 +8,7 @@
 // Feeds arbitrary bytes to the help file reader. A file it accepts is
 // rendered topic by topic and must read back the same after writing.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace platform::help;
+    using namespace formats::help;
     try {
         const HelpDocument document = readHelp(
             QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(readHelp(writeHelp(document)) == document)) {
             __builtin_trap();
         }
-    } catch (const platform::Failure&) {
+    } catch (const formats::Failure&) {
     }
     return 0;
 }

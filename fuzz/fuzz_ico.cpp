@@ -1,4 +1,4 @@
-#include "platform/picture/IcoDecoder.h"
+#include "formats/picture/IcoDecoder.h"
 
 #include <QByteArrayView>
 
@@ -12,9 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (!platform::picture::ico::sniff(bytes))
+    if (!formats::picture::ico::sniff(bytes))
         return 0;
-    const auto result = platform::picture::ico::decode(bytes);
+    const auto result = formats::picture::ico::decode(bytes);
     // A picture without pixels must come with a reason, and the reverse.
     if (result.image.isNull() == result.error.isEmpty())
         std::abort();

@@ -1,4 +1,4 @@
-#include "platform/picture/WmfDecoder.h"
+#include "formats/picture/WmfDecoder.h"
 
 #include <QByteArrayView>
 #include <QGuiApplication>
@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (!platform::picture::wmf::sniff(bytes))
+    if (!formats::picture::wmf::sniff(bytes))
         return 0;
-    const auto result = platform::picture::wmf::decode(bytes);
+    const auto result = formats::picture::wmf::decode(bytes);
     // A picture without pixels must come with a reason, and the reverse.
     if (result.image.isNull() == result.error.isEmpty())
         std::abort();

@@ -11,7 +11,7 @@ install_packages "${BUILD_PACKAGES[@]}" xvfb xauth x11-apps imagemagick xdotool 
 BUILD="$ROOT/build"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_TESTS=OFF
 cmake --build "$BUILD" --target tolvane tolvane-demo-media
-PROGRAM_DIR="$BUILD/src"
+PROGRAM_DIR="$BUILD/Tolvane"
 "$BUILD/tools/tolvane-demo-media" "$PROGRAM_DIR"
 echo "Demo media folder written to $PROGRAM_DIR"
 

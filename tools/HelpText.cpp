@@ -1,6 +1,6 @@
 #include "HelpText.h"
 
-#include "platform/help/HelpFile.h"
+#include "formats/help/HelpFile.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -10,8 +10,8 @@ namespace demo {
 
 namespace {
 
-using platform::help::HelpDocument;
-using platform::help::HelpTopic;
+using formats::help::HelpDocument;
+using formats::help::HelpTopic;
 
 HelpTopic topic(const char* id, const char* title, const char* body) {
     return {QString::fromUtf8(id), QString::fromUtf8(title), QString::fromUtf8(body)};
@@ -187,7 +187,7 @@ QByteArray helpFileBytes() {
               "A missing or unreadable file leaves its part of the screen empty; the rest "
               "of the presentation goes on as usual."),
     };
-    return platform::help::writeHelp(document);
+    return formats::help::writeHelp(document);
 }
 
 void writeHelpFile(const QString& folder) {

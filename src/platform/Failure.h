@@ -1,17 +1,12 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "formats/Failure.h"
 
 namespace platform {
 
-// The one exception type of the platform layer: any platform operation that
-// cannot do what it was asked (a missing file, an unreadable picture, a folder
-// that cannot be made current) throws it. Handlers decide what a failure means
-// through the helpers in ErrorMode.h.
-class Failure : public std::runtime_error {
-public:
-    explicit Failure(const std::string& reason) : std::runtime_error(reason) {}
-};
+// The program's one failure type, defined with the file formats at the bottom
+// of the layers, is the platform's too.
+using formats::Failure;
+using formats::FailureKind;
 
 }  // namespace platform

@@ -11,7 +11,7 @@ namespace platform {
 // overflow and throws Failure.
 inline qint16 toInteger16(long long value) {
     if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max()) {
-        throw Failure("Overflow");
+        throw Failure(FailureKind::Refused, "Overflow");
     }
     return static_cast<qint16>(value);
 }

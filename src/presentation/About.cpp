@@ -1,10 +1,10 @@
 #include "presentation/About.h"
 
-#include "app/MediaFolder.h"
 #include "platform/ErrorMode.h"
 #include "platform/window/Centring.h"
 #include "presentation/BuiltInPictures.h"
 #include "presentation/DialogIcons.h"
+#include "presentation/MediaFolder.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -76,8 +76,8 @@ void About::Form_Load() {
     setMousePointer(MousePointer::Default);
     // The folder only, as the program's folder is on the current drive. A
     // splash picture that cannot be had leaves the image empty, without a word.
-    step([] { app::makeMediaFolderCurrent(); });
-    step([this] { Image1->setPicture(LoadPicture(app::media::kSplashPicture)); });
+    step([] { mediafolder::makeMediaFolderCurrent(); });
+    step([this] { Image1->setPicture(LoadPicture(mediafolder::kSplashPicture)); });
 }
 
 void About::Command1_Click() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/picture/Picture.h"
+#include "platform/picture/LoadPicture.h"
 
 #include <QIcon>
 

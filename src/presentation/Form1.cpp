@@ -1,15 +1,15 @@
 #include "presentation/Form1.h"
 
-#include "app/MediaFolder.h"
 #include "platform/ErrorMode.h"
 #include "platform/Integer16.h"
 #include "platform/controls/Appearance.h"
 #include "platform/media/Mci.h"
-#include "platform/picture/Picture.h"
+#include "platform/picture/LoadPicture.h"
 #include "platform/printing/Printer.h"
 #include "platform/window/WindowHandles.h"
 #include "presentation/About.h"
 #include "presentation/BuiltInPictures.h"
+#include "presentation/MediaFolder.h"
 #include "presentation/Pix.h"
 
 #include <QCoreApplication>
@@ -152,8 +152,8 @@ void Form1::buildOptionsMenu() {
 }
 
 void Form1::makeMediaDriveAndFolderCurrent() {
-    step([] { app::makeMediaDriveCurrent(); });
-    step([] { app::makeMediaFolderCurrent(); });
+    step([] { mediafolder::makeMediaDriveCurrent(); });
+    step([] { mediafolder::makeMediaFolderCurrent(); });
 }
 
 void Form1::Form_Load() {
@@ -170,25 +170,25 @@ void Form1::Form_Load() {
     makeMediaDriveAndFolderCurrent();
 
     // The media folder's path with one separator at its end, for the joined names below.
-    const QString folder = app::joinedPathWithTest(QString());
+    const QString folder = mediafolder::joinedPathWithTest(QString());
 
     // Step-by-step from here to the end: each load that fails is skipped.
-    for (int n = 0; n < app::media::kPictureSlots; ++n) {
+    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] {
-            TegoAnim1->SetFramePicture(n, LoadPicture(folder + app::media::pictureFile(n)));
+            TegoAnim1->SetFramePicture(n, LoadPicture(folder + mediafolder::pictureFile(n)));
         });
     }
     step([this] { TegoAnim2->SetFrameCount(8); });
     makeMediaDriveAndFolderCurrent();
-    for (int n = 0; n < app::media::kPictureSlots; ++n) {
+    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] {
-            TegoAnim2->SetFramePicture(n, LoadPicture(folder + app::media::pictureFile(n)));
+            TegoAnim2->SetFramePicture(n, LoadPicture(folder + mediafolder::pictureFile(n)));
         });
     }
     makeMediaDriveAndFolderCurrent();
-    step([&] { RichTextBox1->LoadFile(folder + app::media::kHeaderText, 0); });
+    step([&] { RichTextBox1->LoadFile(folder + mediafolder::kHeaderText, 0); });
     makeMediaDriveAndFolderCurrent();
-    step([&] { storybox->LoadFile(folder + app::media::kInfoText, 0); });
+    step([&] { storybox->LoadFile(folder + mediafolder::kInfoText, 0); });
 }
 
 void Form1::Form_Activate() {
@@ -196,17 +196,17 @@ void Form1::Form_Activate() {
     makeMediaDriveAndFolderCurrent();
 
     // Step-by-step: relative names, found in the media folder just made current.
-    for (int n = 0; n < app::media::kPictureSlots; ++n) {
-        step([&] { TegoAnim1->SetFramePicture(n, LoadPicture(app::media::pictureFile(n))); });
+    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+        step([&] { TegoAnim1->SetFramePicture(n, LoadPicture(mediafolder::pictureFile(n))); });
     }
     makeMediaDriveAndFolderCurrent();
-    for (int n = 0; n < app::media::kPictureSlots; ++n) {
-        step([&] { TegoAnim2->SetFramePicture(n, LoadPicture(app::media::pictureFile(n))); });
+    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+        step([&] { TegoAnim2->SetFramePicture(n, LoadPicture(mediafolder::pictureFile(n))); });
     }
     makeMediaDriveAndFolderCurrent();
-    step([this] { RichTextBox1->LoadFile(app::media::kHeaderText, 0); });
+    step([this] { RichTextBox1->LoadFile(mediafolder::kHeaderText, 0); });
     makeMediaDriveAndFolderCurrent();
-    step([this] { storybox->LoadFile(app::media::kInfoText, 0); });
+    step([this] { storybox->LoadFile(mediafolder::kInfoText, 0); });
 }
 
 void Form1::Timer1_Timer() {
@@ -293,8 +293,8 @@ void Form1::mabout_Click() {
 
 void Form1::mhelp_Click() {
     // The program does not wait for the help window, which is no modal window.
-    step([] { app::makeMediaFolderCurrent(); });
-    CommonDialog1->setHelpFile(app::media::kHelpFile);
+    step([] { mediafolder::makeMediaFolderCurrent(); });
+    CommonDialog1->setHelpFile(mediafolder::kHelpFile);
     CommonDialog1->setHelpCommand(9);
     step([this] { CommonDialog1->ShowHelp(); });
 }
@@ -331,7 +331,7 @@ void Form1::playClip(const QString& deviceType, const QString& file) {
     // One property write or read a step; the control never fails, so a
     // missing or unplayable file simply leaves nothing playing.
     Dudedi1->setDeviceType(deviceType);
-    Dudedi1->setFileName(app::joinedPathAlways(file));
+    Dudedi1->setFileName(mediafolder::joinedPathAlways(file));
     // Video shows in the panel, whose handle is read at this moment.
     if (deviceType == QLatin1String("AviVideo")) {
         Dudedi1->sethWndDisplay(hWnd(SSPanel1));
@@ -346,53 +346,53 @@ void Form1::playClip(const QString& deviceType, const QString& file) {
 }
 
 void Form1::SSOption1_AfterClick(int) {
-    playClip(QStringLiteral("WaveAudio"), app::media::sampleFile(1));
+    playClip(QStringLiteral("WaveAudio"), mediafolder::sampleFile(1));
 }
 
 void Form1::SSOption2_AfterClick(int) {
-    playClip(QStringLiteral("WaveAudio"), app::media::sampleFile(2));
+    playClip(QStringLiteral("WaveAudio"), mediafolder::sampleFile(2));
 }
 
 void Form1::SSOption3_AfterClick(int) {
-    playClip(QStringLiteral("WaveAudio"), app::media::sampleFile(3));
+    playClip(QStringLiteral("WaveAudio"), mediafolder::sampleFile(3));
 }
 
 void Form1::SSOption4_AfterClick(int) {
-    playClip(QStringLiteral("WaveAudio"), app::media::sampleFile(4));
+    playClip(QStringLiteral("WaveAudio"), mediafolder::sampleFile(4));
 }
 
 void Form1::SSOption5_AfterClick(int) {
-    playClip(QStringLiteral("WaveAudio"), app::media::sampleFile(5));
+    playClip(QStringLiteral("WaveAudio"), mediafolder::sampleFile(5));
 }
 
 void Form1::SSOption6_AfterClick(int) {
-    playClip(QStringLiteral("WaveAudio"), app::media::sampleFile(6));
+    playClip(QStringLiteral("WaveAudio"), mediafolder::sampleFile(6));
 }
 
 void Form1::SSOption7_Click(int) {
-    playClip(QStringLiteral("Sequencer"), app::media::sampleFile(7));
+    playClip(QStringLiteral("Sequencer"), mediafolder::sampleFile(7));
 }
 
 void Form1::SSOption8_Click(int) {
-    playClip(QStringLiteral("Sequencer"), app::media::sampleFile(8));
+    playClip(QStringLiteral("Sequencer"), mediafolder::sampleFile(8));
 }
 
 void Form1::Option1_DblClick() {
-    playClip(QStringLiteral("AviVideo"), app::media::videoFile(1));
+    playClip(QStringLiteral("AviVideo"), mediafolder::videoFile(1));
 }
 
 void Form1::Option2_DblClick() {
-    playClip(QStringLiteral("AviVideo"), app::media::videoFile(2));
+    playClip(QStringLiteral("AviVideo"), mediafolder::videoFile(2));
 }
 
 void Form1::Option3_DblClick() {
     // The command names the file relative to the current folder: the media folder.
-    step([] { app::makeMediaFolderCurrent(); });
+    step([] { mediafolder::makeMediaFolderCurrent(); });
     mciSendString(QStringLiteral("play video1.avi fullscreen"), nullptr, 0, 0);
 }
 
 void Form1::Option4_DblClick() {
-    step([] { app::makeMediaFolderCurrent(); });
+    step([] { mediafolder::makeMediaFolderCurrent(); });
     mciSendString(QStringLiteral("play video2.avi fullscreen"), nullptr, 0, 0);
 }
 

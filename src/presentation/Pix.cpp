@@ -1,11 +1,11 @@
 #include "presentation/Pix.h"
 
-#include "app/MediaFolder.h"
 #include "platform/ErrorMode.h"
 #include "platform/Integer16.h"
-#include "platform/picture/Picture.h"
+#include "platform/picture/LoadPicture.h"
 #include "presentation/DialogIcons.h"
 #include "presentation/Form1.h"
+#include "presentation/MediaFolder.h"
 
 namespace presentation {
 
@@ -73,7 +73,7 @@ void Pix::Form_Load() {
                                             {Image4, 3}, {Image5, 4}, {Image6, 5},
                                             {Image7, 6}, {Image8, 7}, {Image9, 1}};
     for (const auto& [image, slot] : loads) {
-        step([&] { image->setPicture(LoadPicture(app::media::pictureFile(slot))); });
+        step([&] { image->setPicture(LoadPicture(mediafolder::pictureFile(slot))); });
     }
 }
 

@@ -1,9 +1,9 @@
 #include "presentation/Preload.h"
 
-#include "app/MediaFolder.h"
 #include "platform/ErrorMode.h"
 #include "platform/controls/Appearance.h"
 #include "presentation/Form1.h"
+#include "presentation/MediaFolder.h"
 
 #include <QPainter>
 
@@ -47,8 +47,8 @@ Preload::Preload(QWidget* parent) : Window(parent) {
 void Preload::Form_Load() {
     // Each step stands alone: a splash picture that cannot be had leaves the
     // image empty and the window opens as usual.
-    step([] { app::makeMediaFolderCurrent(); });
-    step([this] { Image1->setPicture(LoadPicture(app::media::kSplashPicture)); });
+    step([] { mediafolder::makeMediaFolderCurrent(); });
+    step([this] { Image1->setPicture(LoadPicture(mediafolder::kSplashPicture)); });
     setMousePointer(MousePointer::Default);
 }
 

@@ -4,12 +4,12 @@
 #include "MediaFiles.h"
 #include "SoundMonitor.h"
 
-#include "app/MediaFolder.h"
 #include "platform/disk/CurrentDirectory.h"
 #include "platform/media/FullScreenVideo.h"
 #include "platform/media/MciInterpreter.h"
 #include "platform/window/WindowHandles.h"
 #include "presentation/Form1.h"
+#include "presentation/MediaFolder.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -70,18 +70,18 @@ private:
 private slots:
     void initTestCase() {
         for (int n = 1; n <= 6; ++n) {
-            m_files.tone(app::media::sampleFile(n), kToneOf[size_t(n - 1)], 3.0);
+            m_files.tone(mediafolder::sampleFile(n), kToneOf[size_t(n - 1)], 3.0);
         }
-        m_files.tune(app::media::sampleFile(7), 1);
+        m_files.tune(mediafolder::sampleFile(7), 1);
         // midi2.mid is missing on purpose.
-        m_files.solidVideo(app::media::videoFile(1), QColor(255, 0, 0), 2.0);
-        m_files.solidVideo(app::media::videoFile(2), QColor(0, 255, 0), 2.0,
+        m_files.solidVideo(mediafolder::videoFile(1), QColor(255, 0, 0), 2.0);
+        m_files.solidVideo(mediafolder::videoFile(2), QColor(0, 255, 0), 2.0,
                            demo::AviVideoCoding::Rle8);
     }
 
     void init() {
         platform::disk::reset();
-        app::setMediaFolderPath(m_files.dir.path());
+        mediafolder::setMediaFolderPath(m_files.dir.path());
         m_main = new Form1;
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
@@ -90,7 +90,7 @@ private slots:
     void cleanup() {
         delete m_main;
         platform::MciInterpreter::instance().closeAll();
-        app::setMediaFolderPath(QString());
+        mediafolder::setMediaFolderPath(QString());
     }
 
     void startsWithNothingChosen() {
@@ -112,7 +112,7 @@ private slots:
         SoundMonitor monitor;
         click(sampleButton(*m_main, sample));
         QCOMPARE(m_main->Dudedi1->FileName(),
-                 app::joinedPathAlways(app::media::sampleFile(sample)));
+                 mediafolder::joinedPathAlways(mediafolder::sampleFile(sample)));
         QCOMPARE(m_main->Dudedi1->Mode(), QString("Playing"));
         if (sample <= 6) {
             QCOMPARE(m_main->Dudedi1->DeviceType(), QString("WaveAudio"));
@@ -149,7 +149,7 @@ private slots:
             emit button->AfterClick(-1);
         }
         QCOMPARE(m_main->Dudedi1->FileName(),
-                 app::joinedPathAlways(app::media::sampleFile(sample)));
+                 mediafolder::joinedPathAlways(mediafolder::sampleFile(sample)));
         QCOMPARE(m_main->Dudedi1->Mode(), QString("Playing"));
     }
 
@@ -175,7 +175,8 @@ private slots:
 
         doubleClick(button);
         QCOMPARE(m_main->Dudedi1->DeviceType(), QString("AviVideo"));
-        QCOMPARE(m_main->Dudedi1->FileName(), app::joinedPathAlways(app::media::videoFile(video)));
+        QCOMPARE(m_main->Dudedi1->FileName(),
+                 mediafolder::joinedPathAlways(mediafolder::videoFile(video)));
         QCOMPARE(m_main->Dudedi1->hWndDisplay(), platform::hWnd(m_main->SSPanel1));
         QCOMPARE(m_main->Dudedi1->Mode(), QString("Playing"));
         QTRY_COMPARE(centreOf(m_main->SSPanel1), colour);
@@ -197,7 +198,7 @@ private slots:
 
     void missingFilesPlayNothingAndSayNothing() {
         click(m_main->SSOption8);  // midi2.mid is not there
-        QCOMPARE(m_main->Dudedi1->FileName(), app::joinedPathAlways("midi2.mid"));
+        QCOMPARE(m_main->Dudedi1->FileName(), mediafolder::joinedPathAlways("midi2.mid"));
         QCOMPARE(m_main->Dudedi1->Mode(), QString("Not open"));
         QTest::qWait(100);
         QVERIFY(!messageShown());

@@ -89,13 +89,13 @@ private slots:
             first.Load();
             QCOMPARE(centreColour(first.Image1->Picture()), QColor(10, 20, 30));
         }
-        media.writePicture(app::media::kSplashPicture, QColor(200, 100, 0));
+        media.writePicture(mediafolder::kSplashPicture, QColor(200, 100, 0));
         {
             About second;
             second.Load();
             QCOMPARE(centreColour(second.Image1->Picture()), QColor(200, 100, 0));
         }
-        QFile broken(media.path(app::media::kSplashPicture));
+        QFile broken(media.path(mediafolder::kSplashPicture));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not a picture");
         broken.close();

@@ -1,7 +1,7 @@
 // The help file format, the help window, and the help file the demo tool writes.
 #include "HelpText.h"
+#include "formats/help/HelpFile.h"
 #include "platform/Failure.h"
-#include "platform/help/HelpFile.h"
 #include "platform/help/HelpWindow.h"
 
 #include <QListWidget>
@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace platform::help;
+using namespace formats::help;
+using platform::help::HelpWindow;
 
 namespace {
 

@@ -54,7 +54,7 @@ QWidget* controlNamed(Form1* main, const QString& name) {
 }
 
 void writeHelpFile(const MediaFixture& media) {
-    QFile file(media.path(app::media::kHelpFile));
+    QFile file(media.path(mediafolder::kHelpFile));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(
         "TOLVANE HELP 1\nTitle: Test Help\n\n== one | First\nBody one, see [[two]].\n"

@@ -92,8 +92,8 @@ private slots:
 
     void loadsFromTheCurrentFolderOnly() {
         MediaFixture media;
-        media.remove(app::media::pictureFile(3));
-        app::makeMediaFolderCurrent();
+        media.remove(mediafolder::pictureFile(3));
+        mediafolder::makeMediaFolderCurrent();
         const QString before = platform::disk::currentFolder();
         Pix pix;
         pix.Load();
@@ -178,8 +178,8 @@ private slots:
     void printWithoutPicturesPrintsTheEmptyWindowAndLeaves() {
         REQUIRE_PDF_QUEUE();
         MediaFixture media;
-        for (int n = 0; n < app::media::kPictureSlots; ++n) {
-            media.remove(app::media::pictureFile(n));
+        for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+            media.remove(mediafolder::pictureFile(n));
         }
         Form1* main = new Form1;
         main->Load();

@@ -224,10 +224,10 @@ private slots:
         REQUIRE_PDF_QUEUE();
         // A picture window whose nine pictures are one solid colour.
         MediaFixture media;
-        for (int n = 0; n < app::media::kPictureSlots; ++n) {
+        for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
             media.writePicture(n, QColor(200, 0, 0));
         }
-        app::makeMediaFolderCurrent();
+        mediafolder::makeMediaFolderCurrent();
         auto* pix = new Pix;
         pix->Show();
         platform::printing::setCurrentPrinterName(kPdfQueue);
@@ -266,7 +266,7 @@ private slots:
         for (int n = 1; n <= 150; ++n) {
             text += QString("Tour date %1, tickets at the door.\\par ").arg(n);
         }
-        media.writeText(app::media::kInfoText, text);
+        media.writeText(mediafolder::kInfoText, text);
         Form1* main = shownMainScreen();
         ScriptedDialogs dialogs;
         dialogs.answerPrinterDialog(PrinterDialogAnswer::cancel());

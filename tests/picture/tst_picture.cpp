@@ -1,6 +1,6 @@
 #include "platform/Failure.h"
 #include "platform/disk/CurrentDirectory.h"
-#include "platform/picture/Picture.h"
+#include "platform/picture/LoadPicture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -566,7 +566,7 @@ void PictureTest::decodesHandBuiltBitmaps() {
     QFETCH(QSize, size);
     QFETCH(QList<QRgb>, expected);
 
-    const Picture picture = platform::decodePicture(file);
+    const Picture picture = formats::decodePicture(file);
     QCOMPARE(picture.size(), size);
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
@@ -586,7 +586,7 @@ void PictureTest::iconPicksLargestDeepest() {
                   iconImage(32, 24, blue, {}, 255), iconImage(24, 32, red, {}, 255)},
                  {16, 32, 32, 24});
 
-    const QImage image = platform::decodePicture(file).image();
+    const QImage image = formats::decodePicture(file).image();
     QCOMPARE(image.size(), QSize(32, 32));
     QCOMPARE(image.pixel(10, 10), blue);
 }
@@ -596,7 +596,7 @@ void PictureTest::iconEntryOverByteSizeUsesItsHeader() {
     // The PNG's own header knows the real size, and so which image is larger.
     const QByteArray png = encoded(testCard(QSize(300, 20)), "PNG");
     const QByteArray file = iconFile({iconImage(32, 32, qRgb(1, 2, 3), {}, 255), png}, {32, 0});
-    const QImage image = platform::decodePicture(file).image();
+    const QImage image = formats::decodePicture(file).image();
     QCOMPARE(image.size(), QSize(300, 20));
     QCOMPARE(image.pixel(2, 2), qRgb(230, 40, 40));
 }
@@ -618,7 +618,7 @@ void PictureTest::iconMaskBecomesTransparency() {
     const QList<QPoint> masked{QPoint(0, 15), QPoint(15, 0), QPoint(9, 4)};
     const QByteArray file = iconFile({iconImage(16, bitsPerPixel, colour, masked, alpha)}, {16});
 
-    const QImage image = argb(platform::decodePicture(file).image());
+    const QImage image = argb(formats::decodePicture(file).image());
     QCOMPARE(image.size(), QSize(16, 16));
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
@@ -634,7 +634,7 @@ void PictureTest::iconAlphaWinsOverMask() {
     // A 32-bit image with real alpha keeps it; its mask is for old readers.
     const QRgb colour = qRgb(30, 160, 90);
     const QByteArray file = iconFile({iconImage(8, 32, colour, {QPoint(1, 1)}, 255)}, {8});
-    const QImage image = argb(platform::decodePicture(file).image());
+    const QImage image = argb(formats::decodePicture(file).image());
     QCOMPARE(image.pixel(1, 1), colour);
 }
 
@@ -663,7 +663,7 @@ void PictureTest::rejectsUnreadableBytes_data() {
 void PictureTest::rejectsUnreadableBytes() {
     QFETCH(QByteArray, file);
     try {
-        platform::decodePicture(file);
+        formats::decodePicture(file);
         QFAIL("unreadable bytes decoded");
     } catch (const Failure& failure) {
         QVERIFY(std::string(failure.what()).size() > 0);
@@ -697,7 +697,7 @@ void PictureTest::refusesHugeDimensionsBeforeAllocating() {
     QElapsedTimer timer;
     timer.start();
     try {
-        platform::decodePicture(file);
+        formats::decodePicture(file);
         QFAIL("a huge picture was accepted");
     } catch (const Failure& failure) {
         QVERIFY2(QString::fromStdString(failure.what()).contains(reason), failure.what());
@@ -1069,7 +1069,7 @@ void PictureTest::metafilesDrawWhereExpected() {
     QFETCH(QRgb, colour);
     QFETCH(QPoint, empty);
 
-    const QImage image = argb(platform::decodePicture(file).image());
+    const QImage image = argb(formats::decodePicture(file).image());
     QVERIFY2(qAbs(image.width() - size.width()) <= 2 && qAbs(image.height() - size.height()) <= 2,
              qPrintable(QString("%1 x %2").arg(image.width()).arg(image.height())));
     QCOMPARE(image.pixel(filled), colour);
@@ -1110,7 +1110,7 @@ void PictureTest::metafileTextFollowsAlignment() {
             .record(0x012E, {align})
             .record(0x0521, {int(text.size())}, text + QByteArray("\x64\x00\xc8\x00", 4))
             .file();
-    const QImage image = platform::decodePicture(file).image();
+    const QImage image = formats::decodePicture(file).image();
     QCOMPARE(image.size(), QSize(400, 200));
     const QRect drawn = drawnBounds(image);
     QVERIFY2(drawn.width() > 20, "no text was drawn");
@@ -1201,7 +1201,7 @@ void PictureTest::hostileMetafilesEndCleanly() {
     QElapsedTimer timer;
     timer.start();
     try {
-        const Picture picture = platform::decodePicture(file);
+        const Picture picture = formats::decodePicture(file);
         QVERIFY(!picture.isEmpty());
         QVERIFY(picture.size().width() <= 2048 && picture.size().height() <= 2048);
     } catch (const Failure& failure) {

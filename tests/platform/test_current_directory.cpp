@@ -1,7 +1,7 @@
 // Current drive and folder, and the joined and relative forms of media file names.
-#include "app/MediaFolder.h"
 #include "platform/Failure.h"
 #include "platform/disk/CurrentDirectory.h"
+#include "presentation/MediaFolder.h"
 
 #include <QDir>
 #include <QStorageInfo>
@@ -31,15 +31,15 @@ private:
 private slots:
     void init() {
         disk::reset();
-        app::setMediaFolderPath(QString());
+        mediafolder::setMediaFolderPath(QString());
     }
 
     void joinedFormsInAnOrdinaryFolder() {
         QTemporaryDir dir;
-        app::setMediaFolderPath(dir.path());
-        QCOMPARE(app::mediaFolderPath(), dir.path());
-        QCOMPARE(app::joinedPathWithTest("pix0.bmp"), dir.path() + "/pix0.bmp");
-        QCOMPARE(app::joinedPathAlways("wave1.wav"), dir.path() + "/wave1.wav");
+        mediafolder::setMediaFolderPath(dir.path());
+        QCOMPARE(mediafolder::mediaFolderPath(), dir.path());
+        QCOMPARE(mediafolder::joinedPathWithTest("pix0.bmp"), dir.path() + "/pix0.bmp");
+        QCOMPARE(mediafolder::joinedPathAlways("wave1.wav"), dir.path() + "/wave1.wav");
     }
 
     void joinedFormsAtAVolumeRoot() {
@@ -47,15 +47,15 @@ private slots:
         if (root.isEmpty()) {
             QSKIP("no writable volume root besides the working directory's");
         }
-        app::setMediaFolderPath(root);
+        mediafolder::setMediaFolderPath(root);
         // A root is given with its separator: the test adds none, the other form a second one.
-        QCOMPARE(app::mediaFolderPath(), root + "/");
-        QCOMPARE(app::joinedPathWithTest("pix0.bmp"), root + "/pix0.bmp");
-        QCOMPARE(app::joinedPathAlways("wave1.wav"), root + "//wave1.wav");
+        QCOMPARE(mediafolder::mediaFolderPath(), root + "/");
+        QCOMPARE(mediafolder::joinedPathWithTest("pix0.bmp"), root + "/pix0.bmp");
+        QCOMPARE(mediafolder::joinedPathAlways("wave1.wav"), root + "//wave1.wav");
         // The filesystem root itself.
-        app::setMediaFolderPath("/");
-        QCOMPARE(app::joinedPathWithTest("pix0.bmp"), QString("/pix0.bmp"));
-        QCOMPARE(app::joinedPathAlways("wave1.wav"), QString("//wave1.wav"));
+        mediafolder::setMediaFolderPath("/");
+        QCOMPARE(mediafolder::joinedPathWithTest("pix0.bmp"), QString("/pix0.bmp"));
+        QCOMPARE(mediafolder::joinedPathAlways("wave1.wav"), QString("//wave1.wav"));
     }
 
     void folderChangeLeavesTheDriveAlone() {
@@ -70,13 +70,13 @@ private slots:
         const QString homeDrive = disk::currentDrive();
 
         // Making a folder current on another drive changes that drive's folder only.
-        app::setMediaFolderPath(other.path());
-        app::makeMediaFolderCurrent();
+        mediafolder::setMediaFolderPath(other.path());
+        mediafolder::makeMediaFolderCurrent();
         QCOMPARE(disk::currentDrive(), homeDrive);
         QCOMPARE(disk::resolve("pix0.bmp"), local.path() + "/pix0.bmp");
 
         // Making its drive current too makes relative names find the media folder.
-        app::makeMediaDriveCurrent();
+        mediafolder::makeMediaDriveCurrent();
         QCOMPARE(disk::currentDrive(), disk::driveOf(other.path()));
         QCOMPARE(disk::resolve("pix0.bmp"), other.path() + "/pix0.bmp");
 
@@ -101,14 +101,14 @@ private slots:
     }
 
     void mediaFileNames() {
-        QCOMPARE(app::media::pictureFile(0), QString("pix0.bmp"));
-        QCOMPARE(app::media::pictureFile(7), QString("pix7.bmp"));
-        QCOMPARE(app::media::sampleFile(1), QString("wave1.wav"));
-        QCOMPARE(app::media::sampleFile(6), QString("wave6.wav"));
-        QCOMPARE(app::media::sampleFile(7), QString("midi1.mid"));
-        QCOMPARE(app::media::sampleFile(8), QString("midi2.mid"));
-        QCOMPARE(app::media::videoFile(2), QString("video2.avi"));
-        QCOMPARE(app::media::kHelpFile, QString("tolvane.HLP"));
+        QCOMPARE(mediafolder::pictureFile(0), QString("pix0.bmp"));
+        QCOMPARE(mediafolder::pictureFile(7), QString("pix7.bmp"));
+        QCOMPARE(mediafolder::sampleFile(1), QString("wave1.wav"));
+        QCOMPARE(mediafolder::sampleFile(6), QString("wave6.wav"));
+        QCOMPARE(mediafolder::sampleFile(7), QString("midi1.mid"));
+        QCOMPARE(mediafolder::sampleFile(8), QString("midi2.mid"));
+        QCOMPARE(mediafolder::videoFile(2), QString("video2.avi"));
+        QCOMPARE(mediafolder::kHelpFile, QString("tolvane.HLP"));
     }
 };
 

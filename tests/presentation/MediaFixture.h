@@ -2,9 +2,9 @@
 
 // A media folder in a temporary directory, filled with small pictures of
 // distinct colours and two rich-text files, for the window tests.
-#include "app/MediaFolder.h"
 #include "platform/disk/CurrentDirectory.h"
-#include "platform/picture/Picture.h"
+#include "platform/picture/LoadPicture.h"
+#include "presentation/MediaFolder.h"
 
 #include <QColor>
 #include <QFile>
@@ -17,16 +17,16 @@ struct MediaFixture {
 
     MediaFixture() {
         platform::disk::reset();
-        app::setMediaFolderPath(dir.path());
-        for (int n = 0; n < app::media::kPictureSlots; ++n) {
+        mediafolder::setMediaFolderPath(dir.path());
+        for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
             writePicture(n, slotColour(n));
         }
-        writeText(app::media::kHeaderText, "Header one");
-        writeText(app::media::kInfoText, "Info one");
-        writePicture(app::media::kSplashPicture, QColor(10, 20, 30), QSize(21, 56));
+        writeText(mediafolder::kHeaderText, "Header one");
+        writeText(mediafolder::kInfoText, "Info one");
+        writePicture(mediafolder::kSplashPicture, QColor(10, 20, 30), QSize(21, 56));
     }
 
-    ~MediaFixture() { app::setMediaFolderPath(QString()); }
+    ~MediaFixture() { mediafolder::setMediaFolderPath(QString()); }
 
     static QColor slotColour(int n) { return QColor::fromHsv(n * 40, 255, 255).toRgb(); }
 
@@ -38,7 +38,7 @@ struct MediaFixture {
         QVERIFY(image.save(path(name), "BMP"));
     }
     void writePicture(int slot, const QColor& colour) {
-        writePicture(app::media::pictureFile(slot), colour);
+        writePicture(mediafolder::pictureFile(slot), colour);
     }
 
     void writeText(const QString& name, const QString& text) {

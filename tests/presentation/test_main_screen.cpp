@@ -81,7 +81,7 @@ private slots:
 
     void startUpWithAMissingPictureLoadsTheRest() {
         MediaFixture media;
-        media.remove(app::media::pictureFile(3));
+        media.remove(mediafolder::pictureFile(3));
         platform::dialogs::ScriptedDialogs dialogs;
         auto* main = new Form1;
         main->Load();
@@ -111,10 +111,10 @@ private slots:
         // Removed while running: the frame keeps what it had. Replaced: the
         // new picture shows, but only at the next activation. A broken header
         // file leaves the box as it was; a new one shows.
-        media.remove(app::media::pictureFile(3));
+        media.remove(mediafolder::pictureFile(3));
         media.writePicture(4, Qt::black);
-        media.writeText(app::media::kHeaderText, "Header two");
-        QFile broken(media.path(app::media::kInfoText));
+        media.writeText(mediafolder::kHeaderText, "Header two");
+        QFile broken(media.path(mediafolder::kInfoText));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("this is no rich text");
         broken.close();
@@ -144,7 +144,7 @@ private slots:
         // Another window browsed elsewhere meanwhile.
         QTemporaryDir elsewhere;
         platform::disk::changeFolder(elsewhere.path());
-        media.writeText(app::media::kHeaderText, "Header three");
+        media.writeText(mediafolder::kHeaderText, "Header three");
         showAndCloseAWindowOver();
         QCOMPARE(main->RichTextBox1->Text().trimmed(), QString("Header three"));
         QCOMPARE(platform::disk::resolve("x"), media.path("x"));

@@ -60,7 +60,7 @@ private slots:
 
     void missingSplashPictureLeavesTheImageEmptyWithoutAMessage() {
         MediaFixture media;
-        media.remove(app::media::kSplashPicture);
+        media.remove(mediafolder::kSplashPicture);
         platform::dialogs::ScriptedDialogs dialogs;
         Preload preload;
         preload.Load();
@@ -96,7 +96,7 @@ private slots:
                 QVERIFY(!main->isVisible());
                 // What lies in the folder now must reach the screen at its first activation.
                 media.writePicture(5, Qt::white);
-                media.writeText(app::media::kInfoText, "Info two");
+                media.writeText(mediafolder::kInfoText, "Info two");
             }
         });
         QTest::mouseClick(preload->Command1, Qt::LeftButton);

@@ -1,8 +1,8 @@
+#include "formats/rtf/RtfReader.h"
+#include "formats/rtf/RtfToTextDocument.h"
 #include "platform/Failure.h"
 #include "platform/disk/CurrentDirectory.h"
 #include "platform/richtext/RichTextBox.h"
-#include "platform/richtext/RtfReader.h"
-#include "platform/richtext/RtfToTextDocument.h"
 
 #include <QBuffer>
 #include <QTextBlock>
@@ -11,7 +11,7 @@
 #include <QtTest>
 
 using namespace platform;
-using namespace platform::richtext;
+using namespace formats::rtf;
 
 namespace {
 

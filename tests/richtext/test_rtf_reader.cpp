@@ -1,5 +1,5 @@
-#include "platform/richtext/RtfReader.h"
-#include "platform/richtext/RtfToTextDocument.h"
+#include "formats/rtf/RtfReader.h"
+#include "formats/rtf/RtfToTextDocument.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,7 +8,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
-using namespace platform::richtext;
+using namespace formats::rtf;
 
 namespace {
 

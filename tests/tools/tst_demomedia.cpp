@@ -4,7 +4,7 @@
 #include "IcoWriter.h"
 #include "RtfText.h"
 
-#include "platform/picture/Picture.h"
+#include "platform/picture/LoadPicture.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "MidiWriter.h"
 #include "WavWriter.h"
 
-#include "platform/picture/Picture.h"
+#include "platform/picture/LoadPicture.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -330,7 +330,7 @@ private slots:
                 bmp.append(le, 4);
             }
             bmp += bitmapInfo + movi.mid(offset + 8, size);
-            const QImage decoded = platform::decodePicture(bmp).image();
+            const QImage decoded = formats::decodePicture(bmp).image();
             QCOMPARE(decoded.size(), QSize(40, 30));
             QCOMPARE(QColor(decoded.pixel(20, 20)), QColor(255, 0, 0));
             QCOMPARE(QColor(decoded.pixel(frames, 0)), QColor(0, 0, 255));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/controls/Appearance.h"
-#include "platform/picture/Picture.h"
+#include "platform/picture/LoadPicture.h"
 
 #include <QWidget>
 

@@ -6,27 +6,20 @@
 #include "platform/help/HelpWindow.h"
 #include "platform/printing/Printer.h"
 
-#include <cstring>
 #include <string>
 
 namespace platform {
-
-namespace {
-
-constexpr char kCancelMessage[] = "Cancel was selected";
-
-}  // namespace
 
 CommonDialog::CommonDialog(QObject* parent) : QObject(parent) {}
 
 void CommonDialog::cancelled() const {
     if (m_cancelError) {
-        throw Failure(kCancelMessage);
+        throw Failure(FailureKind::Cancelled, "Cancel was selected");
     }
 }
 
-bool CommonDialog::isCancelError(const std::exception& failure) {
-    return std::strcmp(failure.what(), kCancelMessage) == 0;
+bool CommonDialog::isCancelError(const Failure& failure) {
+    return failure.kind() == FailureKind::Cancelled;
 }
 
 void CommonDialog::ShowPrinter() {
@@ -45,7 +38,7 @@ void CommonDialog::ShowPrinter() {
 
 void CommonDialog::ShowHelp() {
     if (m_helpFile.isEmpty()) {
-        throw Failure("No help file was named");
+        throw Failure(FailureKind::NotFound, "No help file was named");
     }
     help::HelpWindow::showHelp(disk::resolve(m_helpFile), m_helpCommand);
 }
@@ -59,7 +52,8 @@ void CommonDialog::setAction(int code) {
             ShowHelp();
             return;
         default:
-            throw Failure("The common dialog has no dialog " + std::to_string(code));
+            throw Failure(FailureKind::Refused,
+                          "The common dialog has no dialog " + std::to_string(code));
     }
 }
 

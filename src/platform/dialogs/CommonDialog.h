@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QObject>
 #include <QString>
-#include <exception>
 
 namespace platform {
 
@@ -65,7 +66,7 @@ public:
     void setAction(int code);
 
     // Whether `failure` is the error a cancelled dialog throws.
-    static bool isCancelError(const std::exception& failure);
+    static bool isCancelError(const Failure& failure);
 
 private:
     void cancelled() const;

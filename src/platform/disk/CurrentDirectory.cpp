@@ -54,7 +54,7 @@ void start() {
 QString driveOf(const QString& path) {
     QStorageInfo volume(nearestExisting(path));
     if (!volume.isValid() || volume.rootPath().isEmpty()) {
-        throw Failure("no mounted volume holds " + path.toStdString());
+        throw Failure(FailureKind::NotFound, "no mounted volume holds " + path.toStdString());
     }
     return volume.rootPath();
 }
@@ -92,7 +92,7 @@ void changeFolder(const QString& folder) {
     start();
     const QString absolute = resolve(folder);
     if (!QFileInfo(absolute).isDir()) {
-        throw Failure("not a folder: " + absolute.toStdString());
+        throw Failure(FailureKind::NotFound, "not a folder: " + absolute.toStdString());
     }
     state().folders.insert(driveOf(absolute), absolute);
 }

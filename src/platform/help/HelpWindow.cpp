@@ -12,6 +12,8 @@
 
 namespace platform::help {
 
+using namespace formats::help;
+
 namespace {
 
 QPointer<HelpWindow>& instanceSlot() {

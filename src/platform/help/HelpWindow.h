@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/help/HelpFile.h"
+#include "formats/help/HelpFile.h"
 
 #include <QTextBrowser>
 #include <QWidget>
@@ -9,6 +9,9 @@ class QListWidget;
 class QPushButton;
 
 namespace platform::help {
+
+using formats::help::HelpDocument;
+using formats::help::HelpTopic;
 
 // The browser pane: it finds a "help:id" address in the open help file, so
 // that links, Back and Forward work through QTextBrowser's own history.

@@ -25,22 +25,25 @@ std::unique_ptr<QPrinter> openPrinter(const QString& jobTitle) {
     const QPrinterInfo info =
         name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
     if (info.isNull()) {
-        throw Failure(name.isEmpty() ? "There is no default printer"
-                                     : "No printer is called " + name.toStdString());
+        throw Failure(FailureKind::NotFound, name.isEmpty()
+                                                 ? "There is no default printer"
+                                                 : "No printer is called " + name.toStdString());
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::NativeFormat);
     printer->setCopyCount(1);
     printer->setDocName(jobTitle);
     if (!printer->isValid()) {
-        throw Failure("The printer " + info.printerName().toStdString() + " cannot be used");
+        throw Failure(FailureKind::Unreadable,
+                      "The printer " + info.printerName().toStdString() + " cannot be used");
     }
     return printer;
 }
 
 void checkSent(const QPrinter& printer) {
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
-        throw Failure("The job could not be sent to " + printer.printerName().toStdString());
+        throw Failure(FailureKind::Unreadable,
+                      "The job could not be sent to " + printer.printerName().toStdString());
     }
 }
 
@@ -56,20 +59,22 @@ void setCurrentPrinterName(const QString& name) {
 
 void printImage(const QImage& image, const QString& jobTitle) {
     if (image.isNull()) {
-        throw Failure("There is no image to print");
+        throw Failure(FailureKind::BadData, "There is no image to print");
     }
     const std::unique_ptr<QPrinter> printer = openPrinter(jobTitle);
     QPainter painter;
     if (!painter.begin(printer.get())) {
-        throw Failure("The printer " + printer->printerName().toStdString() +
-                      " did not start the job");
+        throw Failure(
+            FailureKind::Unreadable,
+            "The printer " + printer->printerName().toStdString() + " did not start the job");
     }
     // The painter's origin is the printable area's top-left corner.
     const QRectF printable(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(fitToPage(image.size(), printable), image);
     if (!painter.end()) {
-        throw Failure("The job could not be finished on " + printer->printerName().toStdString());
+        throw Failure(FailureKind::Unreadable,
+                      "The job could not be finished on " + printer->printerName().toStdString());
     }
     checkSent(*printer);
 }

@@ -1,9 +1,9 @@
 #include "platform/richtext/RichTextBox.h"
 
+#include "formats/rtf/RtfReader.h"
+#include "formats/rtf/RtfToTextDocument.h"
 #include "platform/Failure.h"
 #include "platform/disk/CurrentDirectory.h"
-#include "platform/richtext/RtfReader.h"
-#include "platform/richtext/RtfToTextDocument.h"
 
 #include <QFile>
 #include <QPalette>
@@ -25,29 +25,30 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
 
 void RichTextBox::LoadFile(const QString& fileName, int fileType) {
     if (fileType != 0)
-        throw Failure("Unsupported rich-text file type " + std::to_string(fileType));
+        throw Failure(FailureKind::Refused,
+                      "Unsupported rich-text file type " + std::to_string(fileType));
     const QString path = disk::resolve(fileName);
     QFile file(path);
     if (!file.exists())
-        throw Failure("File not found: " + path.toStdString());
+        throw Failure(FailureKind::NotFound, "File not found: " + path.toStdString());
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure("Cannot read " + path.toStdString() + ": " +
-                      file.errorString().toStdString());
+        throw Failure(FailureKind::Unreadable, "Cannot read " + path.toStdString() + ": " +
+                                                   file.errorString().toStdString());
     if (file.size() > kMaxFileSize)
-        throw Failure("File too large: " + path.toStdString());
+        throw Failure(FailureKind::Refused, "File too large: " + path.toStdString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Failure("Cannot read " + path.toStdString() + ": " +
-                      file.errorString().toStdString());
-    const auto rtf = richtext::readRtf(bytes);
+        throw Failure(FailureKind::Unreadable, "Cannot read " + path.toStdString() + ": " +
+                                                   file.errorString().toStdString());
+    const auto rtf = formats::rtf::readRtf(bytes);
     if (!rtf)
-        throw Failure("Not an RTF file: " + path.toStdString());
+        throw Failure(FailureKind::BadData, "Not an RTF file: " + path.toStdString());
 
     // Build the new document completely before swapping it in, so a failure
     // above leaves the old content on show.
     auto* replacement = new QTextDocument(this);
     replacement->setDefaultFont(font());
-    richtext::toTextDocument(*rtf, *replacement);
+    formats::rtf::toTextDocument(*rtf, *replacement);
     // The first document belongs to the editor, which deletes it itself when
     // replaced; the ones made here belong to the box.
     QTextDocument* old = document();

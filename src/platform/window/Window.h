@@ -2,7 +2,7 @@
 
 #include "platform/Colour.h"
 #include "platform/Twips.h"
-#include "platform/picture/Picture.h"
+#include "platform/picture/LoadPicture.h"
 #include "platform/window/MousePointer.h"
 
 #include <QPointer>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/picture/PictureDecoder.h"
+#include "formats/picture/PictureDecoder.h"
 
 // Windows and OS/2 bitmaps: "BM" files, and packed bitmaps (a bitmap header,
 // palette and pixels without the file header) as the clipboard and rich text
 // files hold them. Every header version, 1 to 32 bits per pixel, run-length
 // compressed or not, bottom-up or top-down, and embedded JPEG or PNG.
-namespace platform::picture::bmp {
+namespace formats::picture::bmp {
 
 bool sniff(QByteArrayView bytes);
 DecodeResult decode(QByteArrayView bytes);
 
-}  // namespace platform::picture::bmp
+}  // namespace formats::picture::bmp

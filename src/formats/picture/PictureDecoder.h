@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-namespace platform::picture {
+namespace formats::picture {
 
 // What a decoder gives back: the pixels, or why there are none.
 struct DecodeResult {
@@ -29,4 +29,4 @@ QString checkDimensions(qint64 width, qint64 height);
 // are also given to Qt, as a second guard.
 DecodeResult decodeWithQt(QByteArrayView bytes, const char* format);
 
-}  // namespace platform::picture
+}  // namespace formats::picture

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/picture/PictureDecoder.h"
+#include "formats/picture/PictureDecoder.h"
 
 #include <optional>
 
 // Device-independent bitmaps: a bitmap header, colour masks, a palette and the
 // pixel rows, as found in bitmap files, icons, the clipboard and metafile
 // records. Not a format of its own but the part those formats share.
-namespace platform::picture::dib {
+namespace formats::picture::dib {
 
 struct Source {
     // The bytes holding the bitmap; offsets below are from their start.
@@ -32,4 +32,4 @@ std::optional<Measure> measure(const Source& source);
 
 DecodeResult decode(const Source& source);
 
-}  // namespace platform::picture::dib
+}  // namespace formats::picture::dib

@@ -8,7 +8,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace platform::picture {
+namespace formats::picture {
 
 // Little-endian reads from a file's bytes. Every read checks that the bytes it
 // wants lie inside the data before touching them, so a header that lies about
@@ -104,4 +104,4 @@ private:
     QByteArrayView m_bytes;
 };
 
-}  // namespace platform::picture
+}  // namespace formats::picture

@@ -1,4 +1,4 @@
-#include "platform/picture/MetafileCanvas.h"
+#include "formats/picture/MetafileCanvas.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace platform::picture::metafile {
+namespace formats::picture::metafile {
 
 namespace {
 
@@ -1324,4 +1324,4 @@ void Canvas::fillRects(const QList<QRectF>& rects, const GdiObject& brush) {
     paintImagePath(t.map(path), true, false, brushFor(brush));
 }
 
-}  // namespace platform::picture::metafile
+}  // namespace formats::picture::metafile

@@ -1,14 +1,14 @@
-#include "platform/picture/IcoDecoder.h"
+#include "formats/picture/IcoDecoder.h"
 
-#include "platform/picture/ByteReader.h"
-#include "platform/picture/DibReader.h"
+#include "formats/picture/ByteReader.h"
+#include "formats/picture/DibReader.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 #include <vector>
 
-namespace platform::picture::ico {
+namespace formats::picture::ico {
 
 namespace {
 
@@ -183,4 +183,4 @@ DecodeResult decode(QByteArrayView bytes) {
     return result;
 }
 
-}  // namespace platform::picture::ico
+}  // namespace formats::picture::ico

@@ -1,6 +1,6 @@
-#include "platform/picture/DibReader.h"
+#include "formats/picture/DibReader.h"
 
-#include "platform/picture/ByteReader.h"
+#include "formats/picture/ByteReader.h"
 
 #include <QList>
 
@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-namespace platform::picture::dib {
+namespace formats::picture::dib {
 
 namespace {
 
@@ -577,4 +577,4 @@ DecodeResult decode(const Source& source) {
     return {image, QString()};
 }
 
-}  // namespace platform::picture::dib
+}  // namespace formats::picture::dib

@@ -1,10 +1,10 @@
-#include "platform/picture/Picture.h"
+#include "formats/picture/Picture.h"
 
 #include <QPainter>
 
 #include <utility>
 
-namespace platform {
+namespace formats {
 
 Picture::Picture(QImage image) : m_image(std::move(image)) {}
 
@@ -19,4 +19,4 @@ void Picture::draw(QPainter& painter, const QRect& target) const {
     painter.restore();
 }
 
-}  // namespace platform
+}  // namespace formats

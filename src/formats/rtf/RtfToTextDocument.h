@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/richtext/RtfDocument.h"
+#include "formats/rtf/RtfDocument.h"
 
 #include <QImage>
 
 class QTextDocument;
 
-namespace platform::richtext {
+namespace formats::rtf {
 
 // Replaces the content of `target` with the document: character and paragraph
 // formats, tabs, line breaks and pictures. PNG, JPEG and bitmaps are added as
@@ -18,4 +18,4 @@ void toTextDocument(const RtfDocument& document, QTextDocument& target);
 // cannot be decoded.
 QImage decodeRtfPicture(const RtfPicture& picture);
 
-}  // namespace platform::richtext
+}  // namespace formats::rtf

@@ -1,13 +1,13 @@
-#include "platform/picture/EmfDecoder.h"
+#include "formats/picture/EmfDecoder.h"
 
-#include "platform/picture/ByteReader.h"
-#include "platform/picture/DibReader.h"
-#include "platform/picture/MetafileCanvas.h"
+#include "formats/picture/ByteReader.h"
+#include "formats/picture/DibReader.h"
+#include "formats/picture/MetafileCanvas.h"
 
 #include <bit>
 #include <cmath>
 
-namespace platform::picture::emf {
+namespace formats::picture::emf {
 
 namespace {
 
@@ -705,4 +705,4 @@ DecodeResult decode(QByteArrayView bytes) {
     return {image, QString()};
 }
 
-}  // namespace platform::picture::emf
+}  // namespace formats::picture::emf

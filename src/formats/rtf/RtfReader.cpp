@@ -1,4 +1,4 @@
-#include "platform/richtext/RtfReader.h"
+#include "formats/rtf/RtfReader.h"
 
 #include <iconv.h>
 #include <QSysInfo>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::richtext {
+namespace formats::rtf {
 
 QString RtfDocument::plainText() const {
     QString text;
@@ -1369,4 +1369,4 @@ std::optional<RtfDocument> readRtf(QByteArrayView bytes) {
     return Parser(rtf, decoder).run();
 }
 
-}  // namespace platform::richtext
+}  // namespace formats::rtf

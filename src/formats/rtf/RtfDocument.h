@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace platform::richtext {
+namespace formats::rtf {
 
 // A font table entry. codePage is what its text bytes are decoded with; 0 means
 // the document's code page.
@@ -113,4 +113,4 @@ struct RtfDocument {
     QString plainText() const;
 };
 
-}  // namespace platform::richtext
+}  // namespace formats::rtf

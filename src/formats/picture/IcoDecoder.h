@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/picture/PictureDecoder.h"
+#include "formats/picture/PictureDecoder.h"
 
 // Icon and cursor files: a directory of images, each a bitmap without its file
 // header followed by an AND mask, or a PNG stream. The largest, deepest image
 // is the picture; the mask, or the image's own alpha, is its transparency.
-namespace platform::picture::ico {
+namespace formats::picture::ico {
 
 bool sniff(QByteArrayView bytes);
 DecodeResult decode(QByteArrayView bytes);
 
-}  // namespace platform::picture::ico
+}  // namespace formats::picture::ico

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/richtext/RtfDocument.h"
+#include "formats/rtf/RtfDocument.h"
 
 #include <QByteArrayView>
 #include <optional>
 
-namespace platform::richtext {
+namespace formats::rtf {
 
 // Limits that keep hostile input from exhausting memory. Groups nested deeper
 // than kMaxGroupDepth are skipped whole; text beyond kMaxTextLength characters
@@ -25,4 +25,4 @@ inline constexpr int kMaxTableEntries = 32768;
 // document. Never throws for malformed input.
 std::optional<RtfDocument> readRtf(QByteArrayView bytes);
 
-}  // namespace platform::richtext
+}  // namespace formats::rtf

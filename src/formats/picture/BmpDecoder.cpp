@@ -1,9 +1,9 @@
-#include "platform/picture/BmpDecoder.h"
+#include "formats/picture/BmpDecoder.h"
 
-#include "platform/picture/ByteReader.h"
-#include "platform/picture/DibReader.h"
+#include "formats/picture/ByteReader.h"
+#include "formats/picture/DibReader.h"
 
-namespace platform::picture::bmp {
+namespace formats::picture::bmp {
 
 namespace {
 
@@ -82,4 +82,4 @@ DecodeResult decode(QByteArrayView bytes) {
     return dib::decode({bytes.sliced(kFileHeaderSize), 0, bitsOffset, false});
 }
 
-}  // namespace platform::picture::bmp
+}  // namespace formats::picture::bmp

@@ -1,10 +1,10 @@
-#include "platform/picture/PictureDecoder.h"
+#include "formats/picture/PictureDecoder.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 
-namespace platform::picture {
+namespace formats::picture {
 
 QString checkDimensions(qint64 width, qint64 height) {
     if (width <= 0 || height <= 0)
@@ -42,4 +42,4 @@ DecodeResult decodeWithQt(QByteArrayView bytes, const char* format) {
     return {image, QString()};
 }
 
-}  // namespace platform::picture
+}  // namespace formats::picture

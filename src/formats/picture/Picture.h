@@ -8,7 +8,7 @@
 
 class QPainter;
 
-namespace platform {
+namespace formats {
 
 // A loaded picture: its pixels at their own size, with transparency where the
 // file has it (icon masks, skipped run-length pixels, alpha channels, and
@@ -33,12 +33,11 @@ private:
 };
 
 // Decodes a picture from a file's bytes by their content, whatever the file was
-// called. Throws Failure, with the reason, for anything it cannot read.
+// called. Throws Failure (BadData), with the reason, for anything it cannot read.
 Picture decodePicture(QByteArrayView bytes);
 
-// Loads the picture file `fileName`; a relative name is found in the current
-// folder of the current drive (disk/). An empty name gives an empty picture.
-// Throws Failure when the file is missing or cannot be read as a picture.
-Picture LoadPicture(const QString& fileName);
+// No picture we accept needs a file larger than this; readers of picture files
+// refuse larger ones before reading them into memory.
+qint64 maxPictureFileBytes();
 
-}  // namespace platform
+}  // namespace formats

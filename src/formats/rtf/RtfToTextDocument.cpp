@@ -1,7 +1,7 @@
-#include "platform/richtext/RtfToTextDocument.h"
+#include "formats/rtf/RtfToTextDocument.h"
 
-#include "platform/Failure.h"
-#include "platform/picture/Picture.h"
+#include "formats/Failure.h"
+#include "formats/picture/Picture.h"
 
 #include <QColor>
 #include <QTextBlockFormat>
@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform::richtext {
+namespace formats::rtf {
 
 namespace {
 
@@ -147,8 +147,8 @@ bool isMetafile(RtfPictureType type) {
 // its own size with transparency where nothing was drawn.
 QImage decodeMetafile(const QByteArray& bytes) {
     try {
-        return platform::decodePicture(bytes).image();
-    } catch (const platform::Failure&) {
+        return formats::decodePicture(bytes).image();
+    } catch (const Failure&) {
         return {};
     }
 }
@@ -282,4 +282,4 @@ void toTextDocument(const RtfDocument& document, QTextDocument& target) {
     cursor.endEditBlock();
 }
 
-}  // namespace platform::richtext
+}  // namespace formats::rtf

@@ -23,7 +23,7 @@ class QPainter;
 // modes, coordinate mapping, clipping and saved states, drawing onto an image.
 // The two metafile players turn records into calls on this class; it is not a
 // decoder of its own.
-namespace platform::picture::metafile {
+namespace formats::picture::metafile {
 
 // Values of the GDI constants the records carry, as the published metafile
 // format documents define them.
@@ -286,4 +286,4 @@ private:
 QImage render(QSizeF pixels, const QRectF& frame, Canvas::Flavour flavour,
               const std::function<void(Canvas&)>& draw);
 
-}  // namespace platform::picture::metafile
+}  // namespace formats::picture::metafile

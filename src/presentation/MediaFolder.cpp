@@ -1,4 +1,4 @@
-#include "app/MediaFolder.h"
+#include "presentation/MediaFolder.h"
 
 #include "platform/Failure.h"
 #include "platform/disk/CurrentDirectory.h"
@@ -6,9 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace app {
-
-namespace media {
+namespace mediafolder {
 
 QString pictureFile(int slot) {
     return QStringLiteral("pix%1.bmp").arg(slot);
@@ -22,8 +20,6 @@ QString sampleFile(int slot) {
 QString videoFile(int slot) {
     return QStringLiteral("video%1.avi").arg(slot);
 }
-
-}  // namespace media
 
 namespace {
 
@@ -75,4 +71,4 @@ void makeMediaDriveCurrent() {
     platform::disk::changeDrive(mediaFolderPath());
 }
 
-}  // namespace app
+}  // namespace mediafolder

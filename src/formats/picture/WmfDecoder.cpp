@@ -1,12 +1,12 @@
-#include "platform/picture/WmfDecoder.h"
+#include "formats/picture/WmfDecoder.h"
 
-#include "platform/picture/ByteReader.h"
-#include "platform/picture/DibReader.h"
-#include "platform/picture/MetafileCanvas.h"
+#include "formats/picture/ByteReader.h"
+#include "formats/picture/DibReader.h"
+#include "formats/picture/MetafileCanvas.h"
 
 #include <cmath>
 
-namespace platform::picture::wmf {
+namespace formats::picture::wmf {
 
 namespace {
 
@@ -559,4 +559,4 @@ DecodeResult decode(QByteArrayView bytes) {
     return {image, QString()};
 }
 
-}  // namespace platform::picture::wmf
+}  // namespace formats::picture::wmf

@@ -4,9 +4,8 @@
 
 // The media folder: the folder the program runs from, where every content
 // file lies under a fixed name, and the ways a media file's name is built.
-namespace app {
+namespace mediafolder {
 
-namespace media {
 inline constexpr int kPictureSlots = 8;  // pictures 0 to 7
 inline const QString kHeaderText = QStringLiteral("header.rtf");
 inline const QString kInfoText = QStringLiteral("info.rtf");
@@ -19,7 +18,6 @@ QString pictureFile(int slot);
 QString sampleFile(int slot);
 // "video1.avi" and "video2.avi".
 QString videoFile(int slot);
-}  // namespace media
 
 // The media folder's path, as the program's folder is given: without a
 // trailing separator, except at a volume's root, whose path ends in one ("/",
@@ -46,4 +44,4 @@ void makeMediaFolderCurrent();
 // is left alone). Throws platform::Failure when it cannot.
 void makeMediaDriveCurrent();
 
-}  // namespace app
+}  // namespace mediafolder

@@ -1,13 +1,13 @@
-#include "platform/help/HelpFile.h"
+#include "formats/help/HelpFile.h"
 
-#include "platform/Failure.h"
+#include "formats/Failure.h"
 
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
 #include <string>
 
-namespace platform::help {
+namespace formats::help {
 
 namespace {
 
@@ -92,7 +92,7 @@ HelpDocument readHelp(QByteArrayView bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        throw Failure("The help file is not UTF-8 text");
+        throw Failure(FailureKind::BadData, "The help file is not UTF-8 text");
     }
     // Any of the usual line ends ends a line.
     QString normalised = text;
@@ -104,7 +104,7 @@ HelpDocument readHelp(QByteArrayView bytes) {
         first.remove(0, 1);
     }
     if (first.trimmed() != QLatin1String(kMagicLine)) {
-        throw Failure("This is no help file of this program");
+        throw Failure(FailureKind::BadData, "This is no help file of this program");
     }
 
     HelpDocument document;
@@ -126,10 +126,11 @@ HelpDocument readHelp(QByteArrayView bytes) {
             const QString id = (bar >= 0 ? rest.left(bar) : rest).trimmed();
             const QString title = bar >= 0 ? rest.mid(bar + 1).trimmed() : QString();
             if (!isValidId(id) || title.isEmpty()) {
-                throw Failure("Line " + std::to_string(n + 1) + " is no valid topic line");
+                throw Failure(FailureKind::BadData,
+                              "Line " + std::to_string(n + 1) + " is no valid topic line");
             }
             if (ids.contains(id)) {
-                throw Failure("Two topics are called " + id.toStdString());
+                throw Failure(FailureKind::BadData, "Two topics are called " + id.toStdString());
             }
             ids.insert(id);
             document.topics.append({id, title, QString()});
@@ -142,20 +143,21 @@ HelpDocument readHelp(QByteArrayView bytes) {
                 line.left(colon).trimmed().compare(u"Title", Qt::CaseInsensitive) == 0) {
                 document.title = line.mid(colon + 1).trimmed();
             } else if (colon <= 0 && !line.trimmed().isEmpty()) {
-                throw Failure("Line " + std::to_string(n + 1) + " is neither a header nor a topic");
+                throw Failure(FailureKind::BadData,
+                              "Line " + std::to_string(n + 1) + " is neither a header nor a topic");
             }
         }
     }
     finishTopic();
     if (document.topics.isEmpty()) {
-        throw Failure("The help file has no topics");
+        throw Failure(FailureKind::BadData, "The help file has no topics");
     }
     return document;
 }
 
 QByteArray writeHelp(const HelpDocument& document) {
     if (document.title.contains(u'\n')) {
-        throw Failure("A help file's title is one line");
+        throw Failure(FailureKind::Refused, "A help file's title is one line");
     }
     QString text = QLatin1String(kMagicLine) + u'\n';
     text += QStringLiteral("Title: ") + document.title + u'\n';
@@ -163,7 +165,8 @@ QByteArray writeHelp(const HelpDocument& document) {
         const QString title = topic.title.trimmed();
         if (!isValidId(topic.id) || title.isEmpty() || title != topic.title ||
             title.contains(u'\n')) {
-            throw Failure("A topic line cannot hold the topic " + topic.id.toStdString());
+            throw Failure(FailureKind::Refused,
+                          "A topic line cannot hold the topic " + topic.id.toStdString());
         }
         text += u'\n' + kTopicPrefix + topic.id + QStringLiteral(" | ") + title + u'\n';
         const QString body = removeTrailingBlankLines(topic.body.split(u'\n'));
@@ -235,4 +238,4 @@ QString topicIdOfUrl(const QString& url) {
     return isValidId(id) ? id : QString();
 }
 
-}  // namespace platform::help
+}  // namespace formats::help

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/picture/PictureDecoder.h"
+#include "formats/picture/PictureDecoder.h"
 
 // Enhanced metafiles: the records are played onto a transparent picture at
 // the size the header's frame gives. EMF+ comments are skipped; files that
 // hold them carry the same drawing as ordinary records too.
-namespace platform::picture::emf {
+namespace formats::picture::emf {
 
 bool sniff(QByteArrayView bytes);
 DecodeResult decode(QByteArrayView bytes);
 
-}  // namespace platform::picture::emf
+}  // namespace formats::picture::emf

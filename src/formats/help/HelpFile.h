@@ -27,7 +27,7 @@
 // made of letters, digits, '-' and '_'. A body line that starts with a
 // backslash has it removed and is otherwise taken as it is, so that a body can
 // hold a line starting with "==".
-namespace platform::help {
+namespace formats::help {
 
 inline constexpr char kMagicLine[] = "TOLVANE HELP 1";
 
@@ -70,4 +70,4 @@ QString topicUrl(const QString& id);
 // The topic id of a link address, or an empty string for anything else.
 QString topicIdOfUrl(const QString& url);
 
-}  // namespace platform::help
+}  // namespace formats::help

@@ -1,0 +1,61 @@
+#include "formats/Failure.h"
+#include "formats/picture/BmpDecoder.h"
+#include "formats/picture/EmfDecoder.h"
+#include "formats/picture/IcoDecoder.h"
+#include "formats/picture/Picture.h"
+#include "formats/picture/PictureDecoder.h"
+#include "formats/picture/WmfDecoder.h"
+
+#include <array>
+
+namespace formats {
+
+namespace {
+
+using picture::DecodeResult;
+
+// One row per picture format. A file is read by the first format whose sniff
+// recognises its first bytes, whatever the file is called; adding a format is
+// adding a row.
+struct PictureFormat {
+    const char* name;
+    bool (*sniff)(QByteArrayView bytes);
+    DecodeResult (*decode)(QByteArrayView bytes);
+};
+
+// The bitmap row comes last: besides "BM" files it recognises packed bitmaps,
+// which have no magic of their own and are only told by a plausible header.
+constexpr std::array kFormats{
+    PictureFormat{"icon", picture::ico::sniff, picture::ico::decode},
+    PictureFormat{"Windows metafile", picture::wmf::sniff, picture::wmf::decode},
+    PictureFormat{"enhanced metafile", picture::emf::sniff, picture::emf::decode},
+    PictureFormat{"bitmap", picture::bmp::sniff, picture::bmp::decode},
+};
+
+[[noreturn]] void fail(const QString& reason) {
+    throw Failure(FailureKind::BadData, reason.toStdString());
+}
+
+}  // namespace
+
+qint64 maxPictureFileBytes() {
+    return picture::kMaxPixelBytes + 1024 * 1024;
+}
+
+Picture decodePicture(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        fail(QStringLiteral("the file is empty"));
+    for (const PictureFormat& format : kFormats) {
+        if (!format.sniff(bytes))
+            continue;
+        DecodeResult result = format.decode(bytes);
+        if (result.image.isNull()) {
+            fail(QStringLiteral("not a readable %1: %2")
+                     .arg(QString::fromLatin1(format.name), result.error));
+        }
+        return Picture(std::move(result.image));
+    }
+    fail(QStringLiteral("not a picture format this program reads"));
+}
+
+}  // namespace formats
