@@ -272,9 +272,7 @@ private slots:
         } else {
             file = files.ffmpeg(files.tone("source.wav", 660, 2.0), "msadpcm.wav",
                                 {"-c:a", "adpcm_ms"});
-            if (file.isEmpty()) {
-                QSKIP("ffmpeg is not installed");
-            }
+            REQUIRE_HERE(!file.isEmpty(), QStringLiteral("ffmpeg"));
         }
         SoundMonitor monitor;
         Dudedi control;
@@ -337,9 +335,7 @@ private slots:
                               << "pcm_s16le";
                 }
                 file = files.ffmpeg(file, "coded.avi", arguments);
-                if (file.isEmpty()) {
-                    QSKIP("ffmpeg is not installed");
-                }
+                REQUIRE_HERE(!file.isEmpty(), QStringLiteral("ffmpeg"));
             }
         }
         QWidget window;

@@ -1,6 +1,6 @@
 // The About box: centring, what it shows, the ways to close it, and the main
 // screen's pointer around it.
-#include "../presentation/MediaFixture.h"
+#include "MediaFixture.h"
 #include "platform/window/Centring.h"
 #include "presentation/About.h"
 #include "presentation/BuiltInPictures.h"

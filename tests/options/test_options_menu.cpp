@@ -1,7 +1,7 @@
 // The main screen's hidden Options menu: when a mouse release opens it, and
 // what its Configure, Print Pictures and Help entries do around the pointer,
 // the folders and the help window.
-#include "../presentation/MediaFixture.h"
+#include "MediaFixture.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/help/HelpWindow.h"
 #include "presentation/Form1.h"

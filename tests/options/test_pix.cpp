@@ -1,6 +1,6 @@
 // The picture-print window: layout, loading from the current folder, printing
 // and leaving it.
-#include "../presentation/MediaFixture.h"
+#include "MediaFixture.h"
 #include "PrintQueue.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/printing/Printer.h"

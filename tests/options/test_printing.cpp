@@ -1,7 +1,7 @@
 // Printing: the page scaling, the common dialog's printer dialog, Print
 // Screen and Print Text Info Box on the main screen, and what a printed page
 // holds. Jobs go through the real CUPS queue "PDF".
-#include "../presentation/MediaFixture.h"
+#include "MediaFixture.h"
 #include "PrintQueue.h"
 #include "platform/Integer16.h"
 #include "platform/dialogs/CommonDialog.h"

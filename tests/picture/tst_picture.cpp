@@ -1,3 +1,4 @@
+#include "Requirement.h"
 #include "platform/Failure.h"
 #include "platform/disk/CurrentDirectory.h"
 #include "platform/picture/LoadPicture.h"
@@ -361,13 +362,10 @@ QByteArray dibRow(const QList<QRgb>& pixels) {
 
 // The corpus of third-party sample files is read in place; it may be absent
 // on a developer's machine, but never in continuous integration.
-#define REQUIRE_CORPUS(root)                                         \
-    const QString root = qEnvironmentVariable("TOLVANE_CORPUS");     \
-    if (root.isEmpty() || !QDir(root).exists()) {                    \
-        if (qEnvironmentVariableIsSet("CI"))                         \
-            QFAIL("TOLVANE_CORPUS does not name the corpus folder"); \
-        QSKIP("the sample corpus is not available");                 \
-    }
+#define REQUIRE_CORPUS(root)                                     \
+    const QString root = qEnvironmentVariable("TOLVANE_CORPUS"); \
+    REQUIRE_HERE(!root.isEmpty() && QDir(root).exists(),         \
+                 QStringLiteral("the sample corpus (TOLVANE_CORPUS)"))
 
 class PictureTest : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "Requirement.h"
 #include "formats/rtf/RtfReader.h"
 #include "formats/rtf/RtfToTextDocument.h"
 #include "platform/Failure.h"
@@ -230,11 +231,8 @@ void TestRichTextBox::metafilePicturesFromOtherWriters() {
     QFETCH(QString, file);
     QFETCH(int, pictures);
     const QString corpus = qEnvironmentVariable("TOLVANE_CORPUS");
-    if (!QFileInfo::exists(corpus)) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("the public sample files are missing");
-        QSKIP("the public sample files are not here");
-    }
+    REQUIRE_HERE(QFileInfo::exists(corpus),
+                 QStringLiteral("the public sample files (TOLVANE_CORPUS)"));
     RichTextBox box;
     box.LoadFile(corpus + "/" + file);
     const QList<QTextImageFormat> shown = images(*box.document());

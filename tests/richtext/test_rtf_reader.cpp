@@ -1,3 +1,4 @@
+#include "Requirement.h"
 #include "formats/rtf/RtfReader.h"
 #include "formats/rtf/RtfToTextDocument.h"
 
@@ -517,11 +518,8 @@ void TestRtfReader::notRtf() {
 
 void TestRtfReader::corpus() {
     const QString folder = corpusFolder();
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("The public corpus is missing; set TOLVANE_CORPUS");
-        QSKIP("The public corpus is not here (TOLVANE_CORPUS)");
-    }
+    REQUIRE_HERE(!folder.isEmpty() && QDir(folder).exists(),
+                 QStringLiteral("the public corpus (TOLVANE_CORPUS)"));
     int files = 0;
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -597,11 +595,8 @@ void TestRtfReader::corpusChosenText() {
     QFETCH(bool, wholeText);
     QFETCH(int, pictures);
     const QString folder = corpusFolder();
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("The public corpus is missing; set TOLVANE_CORPUS");
-        QSKIP("The public corpus is not here (TOLVANE_CORPUS)");
-    }
+    REQUIRE_HERE(!folder.isEmpty() && QDir(folder).exists(),
+                 QStringLiteral("the public corpus (TOLVANE_CORPUS)"));
     QFile in(folder + "/" + file);
     QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(in.fileName()));
     const RtfDocument document = read(in.readAll());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Requirement.h"
+
 // Listens to what the sound server plays: records the monitor of the null sink
 // "out" (set up by scripts/test.sh) through GStreamer and measures the last
 // stretch of it, so the tests check what was actually heard.
@@ -133,12 +135,7 @@ private:
 };
 
 // Skips the test without a sound server, or fails it under CI.
-#define REQUIRE_SOUND_SERVER()                                                          \
-    do {                                                                                \
-        if (!SoundMonitor::serverReachable()) {                                         \
-            if (qEnvironmentVariableIsSet("CI")) {                                      \
-                QFAIL("no sound server: scripts/test.sh starts one (XDG_RUNTIME_DIR)"); \
-            }                                                                           \
-            QSKIP("no sound server reachable through XDG_RUNTIME_DIR");                 \
-        }                                                                               \
-    } while (false)
+#define REQUIRE_SOUND_SERVER()           \
+    REQUIRE_HERE(                        \
+        SoundMonitor::serverReachable(), \
+        QStringLiteral("a sound server through XDG_RUNTIME_DIR (scripts/test.sh starts one)"))

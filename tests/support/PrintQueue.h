@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Requirement.h"
+
 // The CUPS queue "PDF" that the tests print on: cups-pdf turns each job into
 // a PDF file in the output folder its configuration names.
 #include <QDir>
@@ -20,15 +22,9 @@ inline bool pdfQueueReachable() {
 
 // Skips a test that needs the queue when it is not there; in CI, where the
 // test script starts it, its absence is a failure.
-#define REQUIRE_PDF_QUEUE()                                                               \
-    do {                                                                                  \
-        if (!pdfQueueReachable()) {                                                       \
-            if (qEnvironmentVariableIsSet("CI")) {                                        \
-                QFAIL("The CUPS queue PDF is not reachable");                             \
-            }                                                                             \
-            QSKIP("The CUPS queue PDF is not reachable (scripts/services.sh starts it)"); \
-        }                                                                                 \
-    } while (false)
+#define REQUIRE_PDF_QUEUE()           \
+    REQUIRE_HERE(pdfQueueReachable(), \
+                 QStringLiteral("the CUPS queue PDF (scripts/services.sh starts it)"))
 
 // The folder cups-pdf writes this user's jobs to: its "Out" setting, with
 // ${HOME} and ${USER} filled in.
