@@ -72,8 +72,10 @@ void Pix::Form_Load() {
     const std::pair<Image*, int> loads[] = {{Image1, 0}, {Image2, 1}, {Image3, 2},
                                             {Image4, 3}, {Image5, 4}, {Image6, 5},
                                             {Image7, 6}, {Image8, 7}, {Image9, 1}};
-    for (const auto& [image, slot] : loads) {
-        step([&] { image->setPicture(LoadPicture(mediafolder::pictureFile(slot))); });
+    for (const auto& load : loads) {
+        step([&load] {
+            load.first->setPicture(LoadPicture(mediafolder::pictureFile(load.second)));
+        });
     }
 }
 
