@@ -45,3 +45,27 @@ start_print_server() {
     fi
     as_root lpadmin -d PDF
 }
+
+# Two volumes of their own for the tests, mounted as tmpfs under $1: one whose
+# root the path tests work in (TOLVANE_TEST_VOLUME, 64 MB), and a small one
+# that fills up (TOLVANE_SMALL_VOLUME, 1 MB), for writes that run out of
+# space. Mounting needs root; without it neither variable is set and the tests
+# that need them skip (or fail under CI).
+mount_test_volumes() {
+    local base="$1"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "note: not root, so the tests' own volumes are not mounted" >&2
+        return
+    fi
+    local name size
+    for name in volume small; do
+        size=64m
+        [ "$name" = small ] && size=1m
+        mkdir -p "$base/$name"
+        if ! mountpoint -q "$base/$name"; then
+            mount -t tmpfs -o "size=$size,mode=0755" tmpfs "$base/$name"
+        fi
+    done
+    export TOLVANE_TEST_VOLUME="$base/volume"
+    export TOLVANE_SMALL_VOLUME="$base/small"
+}

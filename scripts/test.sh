@@ -28,6 +28,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp:print_su
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 start_sound_server
 start_print_server
+mount_test_volumes /mnt/tolvane-test
 # The fuzz targets replay their samples first, so that ctest's summary closes the run.
 "$ROOT/scripts/fuzz-replay.sh"
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
