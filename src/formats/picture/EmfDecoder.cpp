@@ -138,8 +138,8 @@ constexpr quint32 kSrcCopy = 0x00CC0020;
 class Rec {
 public:
     explicit Rec(QByteArrayView bytes) : m_reader(bytes), m_bytes(bytes) {}
-    qint32 i(qint64 offset) const { return m_reader.i32(offset).value_or(0); }
-    quint32 u(qint64 offset) const { return m_reader.u32(offset).value_or(0); }
+    qint32 i(qint64 offset) const { return m_reader.i32(offset).valueOr(0); }
+    quint32 u(qint64 offset) const { return m_reader.u32(offset).valueOr(0); }
     float f(qint64 offset) const { return std::bit_cast<float>(u(offset)); }
     QPointF point(qint64 offset) const { return QPointF(i(offset), i(offset + 4)); }
     QSizeF size(qint64 offset) const { return QSizeF(i(offset), i(offset + 4)); }
@@ -211,7 +211,7 @@ QImage recordBitmap(const Rec& r, qint64 headerOffset, qint64 headerSize, qint64
     if (!size || size->width <= 0 || size->height <= 0 || size->width > kMaxDimension ||
         size->height > kMaxDimension || !canvas.charge(size->width * size->height))
         return QImage();
-    return dib::decode(source).image;
+    return dib::decode(source).valueOr(QImage());
 }
 
 QList<QRectF> regionRects(const Rec& r, qint64 dataOffset) {
@@ -234,10 +234,10 @@ GdiObject fontFrom(const Rec& r) {
     font.font.width = r.i(16);
     font.font.escapement = r.i(20);
     font.font.weight = r.i(28);
-    font.font.italic = r.reader().u8(32).value_or(0);
-    font.font.underline = r.reader().u8(33).value_or(0);
-    font.font.strikeOut = r.reader().u8(34).value_or(0);
-    font.font.charSet = r.reader().u8(35).value_or(0);
+    font.font.italic = r.reader().u8(32).valueOr(0);
+    font.font.underline = r.reader().u8(33).valueOr(0);
+    font.font.strikeOut = r.reader().u8(34).valueOr(0);
+    font.font.charSet = r.reader().u8(35).valueOr(0);
     QString face;
     for (qint64 n = 0; n < 32; ++n) {
         const auto c = r.reader().u16(40 + n * 2);
@@ -579,7 +579,7 @@ void playRecord(quint32 type, const Rec& r, Canvas& canvas) {
             }
             const QImage image = recordBitmap(r, r.u(84), bmiSize, r.u(92), canvas);
             const QSizeF sourceSize = type == kBitBlt ? r.size(32) : r.size(100);
-            const double alpha = type == kAlphaBlend ? r.reader().u8(42).value_or(255) / 255.0 : 1;
+            const double alpha = type == kAlphaBlend ? r.reader().u8(42).valueOr(255) / 255.0 : 1;
             canvas.bitmap(dest, image, QRectF(r.point(44), sourceSize), rop, alpha);
             break;
         }
@@ -641,14 +641,14 @@ bool sniff(QByteArrayView bytes) {
     return type && signature && *type == kHeaderType && *signature == kSignature;
 }
 
-DecodeResult decode(QByteArrayView bytes, QSize renderSize) {
+Result<QImage> decode(QByteArrayView bytes, QSize renderSize) {
     const ByteReader file(bytes);
     const auto header = file.read<Header>(0);
     if (!header)
-        return DecodeResult::failure(QStringLiteral("the metafile header is cut short"));
+        return badData(QStringLiteral("the metafile header is cut short"));
     if (header->type != kHeaderType || header->signature != kSignature ||
         header->size < sizeof(Header) || !file.contains(0, header->size))
-        return DecodeResult::failure(QStringLiteral("the metafile header is not valid"));
+        return badData(QStringLiteral("the metafile header is not valid"));
 
     // The reference device: how many of its pixels make a millimetre.
     double pxPerMmX = 96 / 25.4;
@@ -693,7 +693,7 @@ DecodeResult decode(QByteArrayView bytes, QSize renderSize) {
     }
     if (!(frameDevice.width() > 0) || !(frameDevice.height() > 0) || !(pixels.width() >= 0.5) ||
         !(pixels.height() >= 0.5))
-        return DecodeResult::failure(QStringLiteral("the metafile has no size"));
+        return badData(QStringLiteral("the metafile has no size"));
 
     const QSizeF target = metafile::chooseRenderPixels(pixels, renderSize);
     const QImage image =
@@ -702,8 +702,8 @@ DecodeResult decode(QByteArrayView bytes, QSize renderSize) {
             play(file, *header, canvas);
         });
     if (image.isNull())
-        return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
-    return {image, QString()};
+        return refused(QStringLiteral("out of memory for the picture"));
+    return image;
 }
 
 }  // namespace formats::picture::emf

@@ -12,21 +12,19 @@ namespace formats {
 
 namespace {
 
-using picture::DecodeResult;
-
 // One row per picture format. A file is read by the first format whose sniff
 // recognises its first bytes, whatever the file is called; adding a format is
 // adding a row.
 struct PictureFormat {
     const char* name;
     bool (*sniff)(QByteArrayView bytes);
-    DecodeResult (*decode)(QByteArrayView bytes, QSize renderSize);
+    Result<QImage> (*decode)(QByteArrayView bytes, QSize renderSize);
 };
 
 // Bitmaps and icons have a size of their own in pixels; a render size is
 // only for metafiles.
-template <DecodeResult (*decodeAtOwnSize)(QByteArrayView)>
-DecodeResult ignoringRenderSize(QByteArrayView bytes, QSize) {
+template <Result<QImage> (*decodeAtOwnSize)(QByteArrayView)>
+Result<QImage> ignoringRenderSize(QByteArrayView bytes, QSize) {
     return decodeAtOwnSize(bytes);
 }
 
@@ -55,12 +53,15 @@ Picture decodePicture(QByteArrayView bytes, QSize renderSize) {
     for (const PictureFormat& format : kFormats) {
         if (!format.sniff(bytes))
             continue;
-        DecodeResult result = format.decode(bytes, renderSize);
-        if (result.image.isNull()) {
-            fail(QStringLiteral("not a readable %1: %2")
-                     .arg(QString::fromLatin1(format.name), result.error));
+        Result<QImage> image = format.decode(bytes, renderSize);
+        if (!image) {
+            // The decoder's first error, its kind kept, with the format named.
+            const Error& error = image.error();
+            throw Error{error.kind, QStringLiteral("not a readable %1: %2")
+                                        .arg(QString::fromLatin1(format.name), error.reason)}
+                .toFailure();
         }
-        return Picture(std::move(result.image));
+        return Picture(std::move(image).value());
     }
     fail(QStringLiteral("not a picture format this program reads"));
 }

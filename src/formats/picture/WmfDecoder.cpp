@@ -109,10 +109,10 @@ enum Function : quint16 {
 class Params {
 public:
     explicit Params(QByteArrayView bytes) : m_reader(bytes), m_bytes(bytes) {}
-    qint16 s(qint64 word) const { return m_reader.i16(word * 2).value_or(0); }
-    quint16 u(qint64 word) const { return m_reader.u16(word * 2).value_or(0); }
-    quint32 u32(qint64 word) const { return m_reader.u32(word * 2).value_or(0); }
-    quint8 byte(qint64 offset) const { return m_reader.u8(offset).value_or(0); }
+    qint16 s(qint64 word) const { return m_reader.i16(word * 2).valueOr(0); }
+    quint16 u(qint64 word) const { return m_reader.u16(word * 2).valueOr(0); }
+    quint32 u32(qint64 word) const { return m_reader.u32(word * 2).valueOr(0); }
+    quint8 byte(qint64 offset) const { return m_reader.u8(offset).valueOr(0); }
     QPointF point(qint64 word) const { return QPointF(s(word + 1), s(word)); }  // y, x
     // left, top, right, bottom stored as bottom, right, top, left
     QRectF rect(qint64 word) const {
@@ -190,7 +190,7 @@ QImage recordBitmap(const Params& p, qint64 offset, Canvas& canvas) {
     if (!size || size->width <= 0 || size->height <= 0 || size->width > kMaxDimension ||
         size->height > kMaxDimension || !canvas.charge(size->width * size->height))
         return QImage();
-    return dib::decode(source).image;
+    return dib::decode(source).valueOr(QImage());
 }
 
 QString recordText(const Params& p, qint64 offset, qint64 length) {
@@ -431,15 +431,13 @@ struct Layout {
     quint16 objectCount = 0;
 };
 
-std::optional<Layout> readLayout(const ByteReader& file, QString& why) {
+Result<Layout> readLayout(const ByteReader& file) {
     Layout layout;
     qint64 offset = 0;
     if (const auto key = file.u32(0); key && *key == kPlaceableKey) {
         const auto placeable = file.read<PlaceableHeader>(0);
-        if (!placeable) {
-            why = QStringLiteral("the placeable header is cut short");
-            return std::nullopt;
-        }
+        if (!placeable)
+            return badData(QStringLiteral("the placeable header is cut short"));
         layout.placeable = true;
         layout.bounds = QRectF(QPointF(placeable->left, placeable->top),
                                QPointF(placeable->right, placeable->bottom))
@@ -449,14 +447,10 @@ std::optional<Layout> readLayout(const ByteReader& file, QString& why) {
         offset = sizeof(PlaceableHeader);
     }
     const auto header = file.read<Header>(offset);
-    if (!header) {
-        why = QStringLiteral("the metafile header is cut short");
-        return std::nullopt;
-    }
-    if ((header->type != 1 && header->type != 2) || header->headerSize != kHeaderWords) {
-        why = QStringLiteral("the metafile header is not valid");
-        return std::nullopt;
-    }
+    if (!header)
+        return badData(QStringLiteral("the metafile header is cut short"));
+    if ((header->type != 1 && header->type != 2) || header->headerSize != kHeaderWords)
+        return badData(QStringLiteral("the metafile header is not valid"));
     layout.recordsStart = offset + qint64(header->headerSize) * 2;
     layout.objectCount = header->objectCount;
     return layout;
@@ -523,41 +517,38 @@ bool sniff(QByteArrayView bytes) {
            (header->version == 0x0100 || header->version == 0x0300);
 }
 
-DecodeResult decode(QByteArrayView bytes, QSize renderSize) {
+Result<QImage> decode(QByteArrayView bytes, QSize renderSize) {
     const ByteReader file(bytes);
-    QString why;
-    const auto layout = readLayout(file, why);
-    if (!layout)
-        return DecodeResult::failure(why);
+    TRY(const Layout layout, readLayout(file));
 
     // The frame is the part of the logical plane the picture shows: the
     // placeable header's bounds, else the window the file sets, else the
     // bounds of whatever it draws.
     QRectF frame;
     QSizeF pixels;
-    if (layout->placeable && !layout->bounds.isEmpty()) {
-        frame = layout->bounds;
-        pixels = frame.size() * (96.0 / layout->unitsPerInch);
-    } else if (const auto window = declaredWindow(file, *layout)) {
+    if (layout.placeable && !layout.bounds.isEmpty()) {
+        frame = layout.bounds;
+        pixels = frame.size() * (96.0 / layout.unitsPerInch);
+    } else if (const auto window = declaredWindow(file, layout)) {
         frame = *window;
         pixels = frame.size();
     } else {
         Canvas measure(nullptr, Canvas::Flavour::Wmf, QTransform());
-        play(file, *layout, measure);
+        play(file, layout, measure);
         frame = measure.drawnBounds();
         pixels = frame.size();
     }
     if (!(frame.width() > 0) || !(frame.height() > 0))
-        return DecodeResult::failure(QStringLiteral("the metafile has no size"));
+        return badData(QStringLiteral("the metafile has no size"));
 
     const QSizeF target = metafile::chooseRenderPixels(pixels, renderSize);
     const QImage image = metafile::render(target, frame, Canvas::Flavour::Wmf, [&](Canvas& canvas) {
         canvas.setInitialWindow(frame);
-        play(file, *layout, canvas);
+        play(file, layout, canvas);
     });
     if (image.isNull())
-        return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
-    return {image, QString()};
+        return refused(QStringLiteral("out of memory for the picture"));
+    return image;
 }
 
 }  // namespace formats::picture::wmf
