@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/picture/GdiConstants.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -25,67 +27,9 @@ class QPainter;
 // decoder of its own.
 namespace formats::picture::metafile {
 
-// Values of the GDI constants the records carry, as the published metafile
-// format documents define them.
-enum MapMode {
-    kMmText = 1,
-    kMmLoMetric = 2,
-    kMmHiMetric = 3,
-    kMmLoEnglish = 4,
-    kMmHiEnglish = 5,
-    kMmTwips = 6,
-    kMmIsotropic = 7,
-    kMmAnisotropic = 8,
-};
-enum BackgroundMode { kTransparent = 1, kOpaque = 2 };
-enum PenStyle {
-    kPsSolid = 0,
-    kPsDash = 1,
-    kPsDot = 2,
-    kPsDashDot = 3,
-    kPsDashDotDot = 4,
-    kPsNull = 5,
-    kPsInsideFrame = 6,
-    kPsUserStyle = 7,
-    kPsAlternate = 8,
-    kPsStyleMask = 0x0f,
-    kPsEndCapMask = 0x0f00,
-    kPsEndCapSquare = 0x0100,
-    kPsEndCapFlat = 0x0200,
-    kPsJoinMask = 0xf000,
-    kPsJoinBevel = 0x1000,
-    kPsJoinMiter = 0x2000,
-};
-enum BrushStyle {
-    kBsSolid = 0,
-    kBsNull = 1,
-    kBsHatched = 2,
-    kBsPattern = 3,
-    kBsDibPattern = 5,
-    kBsDibPatternPt = 6,
-};
-enum TextAlign {
-    kTaUpdateCp = 0x0001,
-    kTaRight = 0x0002,
-    kTaCenter = 0x0006,
-    kTaHorizontalMask = 0x0006,
-    kTaBottom = 0x0008,
-    kTaBaseline = 0x0018,
-    kTaVerticalMask = 0x0018,
-};
-enum TextOptions { kEtoOpaque = 0x0002, kEtoClipped = 0x0004 };
-enum Rop2 {
-    kR2Black = 1,
-    kR2NotCopyPen = 4,
-    kR2Not = 6,
-    kR2XorPen = 7,
-    kR2MaskPen = 9,
-    kR2Nop = 11,
-    kR2CopyPen = 13,
-    kR2MergePen = 15,
-    kR2White = 16,
-};
-enum ArcKind { kArc, kChord, kPie, kArcTo };
+// The shapes an arc record can draw: the curve alone, closed by its chord,
+// closed through the centre, or joined to the current position first.
+enum class ArcKind { Arc, Chord, Pie, ArcTo };
 
 // A logical font, as LOGFONT describes it.
 struct Font {
@@ -103,12 +47,14 @@ struct Font {
 // A pen, brush or font in the object table. Palettes and regions take a slot
 // too, so that later indices stay right, but draw nothing.
 struct GdiObject {
-    enum Kind { kPen, kBrush, kFont, kOther } kind = kOther;
-    int style = 0;     // pen or brush style
+    enum class Kind { Pen, Brush, Font, Other };
+    Kind kind = Kind::Other;
+    quint32 penStyle = 0;  // gdi::PenLine, PenEndCap and PenJoin bits
+    gdi::BrushStyle brushStyle = gdi::BrushStyle::Solid;
     double width = 0;  // pen width in logical units
     bool cosmetic = false;
     QColor colour = Qt::black;
-    int hatch = 0;
+    gdi::HatchStyle hatch = gdi::HatchStyle::Horizontal;
     QImage pattern;        // pattern brushes
     QList<double> dashes;  // user-styled pens
     Font font;
@@ -124,9 +70,6 @@ QSize renderSize(QSizeF pixels);
 // Painting work a metafile may spend (see Canvas::setWorkBudget): enough to
 // cover its picture a few dozen times over.
 qint64 workBudget(QSize size);
-
-// Colours in records are COLORREF: 0x00bbggrr.
-QColor colourRef(quint32 value);
 
 class Canvas {
 public:
@@ -170,19 +113,21 @@ public:
     void createObject(GdiObject object);
     // Puts it at a given slot (enhanced metafiles).
     void createObjectAt(quint32 index, GdiObject object);
+    // An index with gdi::kStockObjectFlag set selects a stock object.
     void selectObject(quint32 index);
-    void selectStockObject(quint32 index);
+    void selectStockObject(gdi::StockObject object);
     void deleteObject(quint32 index);
 
     // State.
     void setTextColour(const QColor& c);
     void setBackgroundColour(const QColor& c);
-    void setBackgroundMode(int mode);
-    void setPolyFillMode(int mode);
-    void setRop2(int rop);
-    void setTextAlign(int align);
-    void setArcDirection(int direction);
-    void setMapMode(int mode);
+    void setBackgroundMode(gdi::BackgroundMode mode);
+    void setPolyFillMode(gdi::PolyFillMode mode);
+    void setRop2(gdi::Rop2 rop);
+    void setTextAlign(gdi::TextAlignment align);
+    void setArcDirection(gdi::ArcDirection direction);
+    // A mode the file names that is not one of gdi::MapMode is ignored.
+    void setMapMode(gdi::MapMode mode);
     void setWindowOrg(QPointF p);
     void setWindowExt(QSizeF s);
     void setViewportOrg(QPointF p);
@@ -192,16 +137,17 @@ public:
     void scaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
     void scaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
     void setWorldTransform(const QTransform& t);
-    // Mode 1 identity, 2 left multiply, 3 right multiply, 4 set.
-    void modifyWorldTransform(const QTransform& t, int mode);
+    void modifyWorldTransform(const QTransform& t, gdi::WorldTransformMode mode);
     void save();
+    // Negative: that many saved states back; positive: the absolute level,
+    // where the first save is level 1.
     void restore(int which);
 
     // Clipping, in logical coordinates.
     void intersectClipRect(const QRectF& r);
     void excludeClipRect(const QRectF& r);
-    // Region modes: 1 and, 2 or, 3 xor, 4 diff, 5 copy. Device coordinates.
-    void selectClipRegion(const QList<QRectF>& deviceRects, int mode);
+    // Device coordinates; no rectangles with RegionMode::Copy ends clipping.
+    void selectClipRegion(const QList<QRectF>& deviceRects, gdi::RegionMode mode);
     void resetClip();
 
     // Paths (enhanced metafiles).
@@ -213,7 +159,7 @@ public:
     void fillPath();
     void strokePath();
     void strokeAndFillPath();
-    void selectClipPath(int mode);
+    void selectClipPath(gdi::RegionMode mode);
 
     // Drawing, in logical coordinates.
     void moveTo(QPointF p);
@@ -231,15 +177,16 @@ public:
     void angleArc(QPointF centre, double radius, double startDegrees, double sweepDegrees);
     void setPixel(QPointF p, const QColor& c);
     // Text at `origin`; `advances` (logical units) place each character when
-    // given. `rect` is the clipping or opaque rectangle when options ask.
-    void text(QPointF origin, const QString& text, const QList<double>& advances, int options,
+    // given. `rect` is the clipping or opaque rectangle when `options`
+    // (gdi::TextOption bits) ask for one.
+    void text(QPointF origin, const QString& text, const QList<double>& advances, quint32 options,
               const QRectF& rect);
     // A bitmap stretched over `dest`, combined by the ternary raster
     // operation `rop`. `alpha` is a constant opacity (alpha blends).
-    void bitmap(const QRectF& dest, const QImage& image, const QRectF& source, quint32 rop,
+    void bitmap(const QRectF& dest, const QImage& image, const QRectF& source, gdi::RasterOp rop,
                 double alpha = 1.0);
     // A pattern fill or constant fill of `dest` by raster operation.
-    void patBlt(const QRectF& dest, quint32 rop);
+    void patBlt(const QRectF& dest, gdi::RasterOp rop);
     void fillRects(const QList<QRectF>& rects, const GdiObject& brush);
 
     QPointF currentPosition() const;
