@@ -638,7 +638,7 @@ bool sniff(QByteArrayView bytes) {
     return isHeader(ByteReader(bytes).readPadded<Header>(0));
 }
 
-Result<QImage> decode(QByteArrayView bytes, QSize renderSize) {
+Result<QImage> decode(QByteArrayView bytes, QSize renderSize, metafile::RenderCost* cost) {
     const ByteReader file(bytes);
     const auto header = file.read<Header>(0);
     if (!header)
@@ -693,11 +693,13 @@ Result<QImage> decode(QByteArrayView bytes, QSize renderSize) {
         return badData(QStringLiteral("the metafile has no size"));
 
     const QSizeF target = metafile::chooseRenderPixels(pixels, renderSize);
-    const QImage image =
-        metafile::render(target, frameDevice, Canvas::Flavour::Emf, [&](Canvas& canvas) {
+    const QImage image = metafile::render(
+        target, frameDevice, Canvas::Flavour::Emf,
+        [&](Canvas& canvas) {
             canvas.setDeviceResolution(pxPerMmX, pxPerMmY);
             play(file, *header, canvas);
-        });
+        },
+        cost);
     if (image.isNull())
         return refused(QStringLiteral("out of memory for the picture"));
     return image;

@@ -160,7 +160,7 @@ qint64 workBudget(QSize size) {
 }
 
 QImage render(QSizeF pixels, const QRectF& frame, Canvas::Flavour flavour,
-              const std::function<void(Canvas&)>& draw) {
+              const std::function<void(Canvas&)>& draw, RenderCost* cost) {
     const QSize size = renderSize(pixels);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -174,6 +174,8 @@ QImage render(QSizeF pixels, const QRectF& frame, Canvas::Flavour flavour,
         Canvas canvas(&image, flavour, frameToImage);
         canvas.setWorkBudget(workBudget(size));
         draw(canvas);
+        if (cost)
+            *cost = canvas.cost();
     }
     return image.convertToFormat(QImage::Format_ARGB32);
 }
@@ -615,10 +617,17 @@ QBrush Canvas::currentBrush() const {
 
 // ---- Painting -------------------------------------------------------------
 
+bool Canvas::charge(qint64 work) {
+    m_budget -= work;
+    if (m_budget <= 0)
+        return false;
+    m_workDone += work;
+    return true;
+}
+
 bool Canvas::spend(const QRectF& imageRect, qint64 extra) {
     const QRectF visible = imageRect.intersected(QRectF(m_image->rect()));
-    m_budget -= qint64(visible.width() * visible.height()) + extra + 1;
-    return m_budget > 0;
+    return charge(qint64(visible.width() * visible.height()) + extra + 1);
 }
 
 bool Canvas::prepare() {

@@ -71,6 +71,15 @@ QSize renderSize(QSizeF pixels);
 // cover its picture a few dozen times over.
 qint64 workBudget(QSize size);
 
+// What painting a metafile cost: the work budget it was given, the work done
+// within it (about one unit per pixel touched, see Canvas::setWorkBudget),
+// and whether the budget ran out, leaving the rest of the file undrawn.
+struct RenderCost {
+    qint64 budget = 0;
+    qint64 workDone = 0;
+    bool exhausted = false;
+};
+
 class Canvas {
 public:
     enum class Flavour { Wmf, Emf };
@@ -92,14 +101,17 @@ public:
     // Stops drawing once this much painting work (about one unit per pixel
     // touched) is spent, so that a file of many huge shapes cannot keep the
     // program busy. What was drawn so far is kept.
-    void setWorkBudget(qint64 pixels) { m_budget = pixels; }
+    void setWorkBudget(qint64 pixels) {
+        m_budget = pixels;
+        m_initialBudget = pixels;
+    }
     bool exhausted() const { return m_budget <= 0; }
     // Takes `work` from the budget ahead of costly work such as decoding a
-    // bitmap; false when there is not that much left.
-    bool charge(qint64 work) {
-        m_budget -= work;
-        return m_budget > 0;
-    }
+    // bitmap; false, and the work is not to be done, when there is not that
+    // much left.
+    bool charge(qint64 work);
+    // What the painting has cost so far against its budget.
+    RenderCost cost() const { return {m_initialBudget, m_workDone, exhausted()}; }
     // True when only measuring: nothing is painted, so bitmaps need not be
     // decoded.
     bool measuring() const { return m_image == nullptr; }
@@ -224,15 +236,18 @@ private:
     QPainterPath m_path;  // image coordinates
     QRectF m_drawn;
     qint64 m_budget = qint64(1) << 28;
+    qint64 m_initialBudget = m_budget;
+    qint64 m_workDone = 0;
     bool m_canDrawText = false;
 };
 
 // Renders a metafile into a transparent image of renderSize(pixels), with
 // `frame` (in the canvas's device units) filling the whole image and a work
 // budget to match. `draw` sets the canvas up and plays the records on it.
-// Returns a null image when memory for the picture cannot be had.
+// What the painting cost goes to `cost` when given. Returns a null image
+// when memory for the picture cannot be had.
 QImage render(QSizeF pixels, const QRectF& frame, Canvas::Flavour flavour,
-              const std::function<void(Canvas&)>& draw);
+              const std::function<void(Canvas&)>& draw, RenderCost* cost = nullptr);
 
 // The pixel size to render a metafile of its own size `own` at: `wanted`
 // when both its sides are positive, else `own`.

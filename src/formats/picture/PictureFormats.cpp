@@ -28,12 +28,18 @@ Result<QImage> ignoringRenderSize(QByteArrayView bytes, QSize) {
     return decodeAtOwnSize(bytes);
 }
 
+// Metafiles render at the size asked for; what that cost is not reported.
+template <Result<QImage> (*decodeMetafile)(QByteArrayView, QSize, picture::metafile::RenderCost*)>
+Result<QImage> atRenderSize(QByteArrayView bytes, QSize renderSize) {
+    return decodeMetafile(bytes, renderSize, nullptr);
+}
+
 // The bitmap row comes last: besides "BM" files it recognises packed bitmaps,
 // which have no magic of their own and are only told by a plausible header.
 constexpr std::array kFormats{
     PictureFormat{"icon", picture::ico::sniff, ignoringRenderSize<picture::ico::decode>},
-    PictureFormat{"Windows metafile", picture::wmf::sniff, picture::wmf::decode},
-    PictureFormat{"enhanced metafile", picture::emf::sniff, picture::emf::decode},
+    PictureFormat{"Windows metafile", picture::wmf::sniff, atRenderSize<picture::wmf::decode>},
+    PictureFormat{"enhanced metafile", picture::emf::sniff, atRenderSize<picture::emf::decode>},
     PictureFormat{"bitmap", picture::bmp::sniff, ignoringRenderSize<picture::bmp::decode>},
 };
 

@@ -500,7 +500,7 @@ bool sniff(QByteArrayView bytes) {
     return version == MetafileVersion::WithoutDibs || version == MetafileVersion::WithDibs;
 }
 
-Result<QImage> decode(QByteArrayView bytes, QSize renderSize) {
+Result<QImage> decode(QByteArrayView bytes, QSize renderSize, metafile::RenderCost* cost) {
     const ByteReader file(bytes);
     TRY(const Layout layout, readLayout(file));
 
@@ -525,10 +525,13 @@ Result<QImage> decode(QByteArrayView bytes, QSize renderSize) {
         return badData(QStringLiteral("the metafile has no size"));
 
     const QSizeF target = metafile::chooseRenderPixels(pixels, renderSize);
-    const QImage image = metafile::render(target, frame, Canvas::Flavour::Wmf, [&](Canvas& canvas) {
-        canvas.setInitialWindow(frame);
-        play(file, layout, canvas);
-    });
+    const QImage image = metafile::render(
+        target, frame, Canvas::Flavour::Wmf,
+        [&](Canvas& canvas) {
+            canvas.setInitialWindow(frame);
+            play(file, layout, canvas);
+        },
+        cost);
     if (image.isNull())
         return refused(QStringLiteral("out of memory for the picture"));
     return image;
