@@ -42,6 +42,8 @@ private slots:
     void rejectsUnreadableBitmaps();
     void refusesHugeDimensionsBeforeAllocating_data();
     void refusesHugeDimensionsBeforeAllocating();
+    void judgesSizesBeforeAllocating_data();
+    void judgesSizesBeforeAllocating();
     void corpusVariantsMatchReference_data();
     void corpusVariantsMatchReference();
     void corpusFilesDecodeOrFailCleanly();
@@ -220,6 +222,42 @@ void BitmapTest::refusesHugeDimensionsBeforeAllocating() {
     QVERIFY2(failure, "a huge picture was accepted");
     QCOMPARE(failure->kind(), kind);
     QVERIFY2(QString::fromStdString(failure->what()).contains(reason), failure->what());
+}
+
+void BitmapTest::judgesSizesBeforeAllocating_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<FailureKind>("kind");
+
+    // Each claims a picture of tens of megabytes over a few bytes of data:
+    // the claim must be judged against the data, and refused, before any
+    // memory is asked for it.
+    const QList<QRgb> palette{qRgb(0, 0, 0), qRgb(255, 0, 0)};
+    QTest::newRow("rows cut short")
+        << bitmapFile({40, 8000, 8000, 24, kBitmapRgb, {}, QByteArray(100, 0)})
+        << FailureKind::BadData;
+    QTest::newRow("run-length data far too short")
+        << bitmapFile({40, 8000, 8000, 8, kBitmapRle8, palette, bytes({2, 1, 0, 1})})
+        << FailureKind::BadData;
+    // The stream's own header is judged before Qt reads it: a bitmap of 1 x
+    // 1 holding a PNG stream that claims more than the caps.
+    QTest::newRow("embedded PNG over the side cap")
+        << bitmapFile({40, 1, 1, 0, kBitmapPng, {}, pngWithoutPixels(20000, 1)})
+        << FailureKind::Refused;
+    QTest::newRow("embedded PNG over the memory cap")
+        << bitmapFile({40, 1, 1, 0, kBitmapPng, {}, pngWithoutPixels(16384, 16384)})
+        << FailureKind::Refused;
+}
+
+void BitmapTest::judgesSizesBeforeAllocating() {
+    REQUIRE_ALLOCATION_WATCH();
+    QFETCH(QByteArray, file);
+    QFETCH(FailureKind, kind);
+
+    const WatchedDecode decoded = watchedDecode(file);
+    QVERIFY2(decoded.failure, "the claim was believed");
+    QCOMPARE(decoded.failure->kind(), kind);
+    QVERIFY2(decoded.peakBytes < 1024 * 1024,
+             qPrintable(QString("%1 bytes allocated").arg(decoded.peakBytes)));
 }
 
 void BitmapTest::corpusVariantsMatchReference_data() {

@@ -27,6 +27,7 @@ private slots:
     void rejectsCutShortHeader();
     void hostileFilesEndWithinTheirBudget_data();
     void hostileFilesEndWithinTheirBudget();
+    void judgesSizesBeforeAllocating();
     void corpusFilesDraw();
 };
 
@@ -168,6 +169,17 @@ void EmfTest::hostileFilesEndWithinTheirBudget() {
     QVERIFY2(cost.workDone <= cost.budget,
              qPrintable(QString("%1 of %2").arg(cost.workDone).arg(cost.budget)));
     QVERIFY(!cost.exhausted);
+}
+
+void EmfTest::judgesSizesBeforeAllocating() {
+    REQUIRE_ALLOCATION_WATCH();
+    // A small file whose header declares the largest object table there is:
+    // memory may only follow the objects the file creates.
+    const WatchedDecode decoded =
+        watchedDecode(EmfWriter().declareHandles(65535).redFill().rectangle(0, 0, 48, 48).file());
+    QVERIFY2(!decoded.failure, decoded.failure ? decoded.failure->what() : "");
+    QVERIFY2(decoded.peakBytes < 1024 * 1024,
+             qPrintable(QString("%1 bytes allocated").arg(decoded.peakBytes)));
 }
 
 void EmfTest::corpusFilesDraw() {

@@ -22,6 +22,8 @@ private slots:
     void rejectsUnreadableIcons_data();
     void rejectsUnreadableIcons();
     void refusesHugeImageBeforeAllocating();
+    void judgesSizesBeforeAllocating_data();
+    void judgesSizesBeforeAllocating();
     void corpusIconsPickLargest_data();
     void corpusIconsPickLargest();
     void corpusFilesDecodeOrFailCleanly();
@@ -119,6 +121,33 @@ void IconTest::refusesHugeImageBeforeAllocating() {
     QVERIFY2(failure, "a huge picture was accepted");
     QCOMPARE(failure->kind(), FailureKind::Refused);
     QVERIFY2(QString::fromStdString(failure->what()).contains("too large"), failure->what());
+}
+
+void IconTest::judgesSizesBeforeAllocating_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<FailureKind>("kind");
+
+    // Claims a small file does not back, judged before memory is asked for.
+    QTest::newRow("directory of 65535 images in a few bytes")
+        << bytes({0, 0, 1, 0, 0xff, 0xff, 16, 16, 0, 0}) << FailureKind::BadData;
+    QTest::newRow("PNG image claiming 16384 square without pixels")
+        << iconFile({pngWithoutPixels(16384, 16384)}, {0}) << FailureKind::Refused;
+    QByteArray rows = iconImage(1, 24, 0, {}, 255);
+    rows.replace(4, 8, QByteArray("\x00\x10\x00\x00\x00\x20\x00\x00", 8));  // 4096 x 4096
+    QTest::newRow("bitmap image of 4096 square over one pixel of data")
+        << iconFile({rows}, {0}) << FailureKind::BadData;
+}
+
+void IconTest::judgesSizesBeforeAllocating() {
+    REQUIRE_ALLOCATION_WATCH();
+    QFETCH(QByteArray, file);
+    QFETCH(FailureKind, kind);
+
+    const WatchedDecode decoded = watchedDecode(file);
+    QVERIFY2(decoded.failure, "the claim was believed");
+    QCOMPARE(decoded.failure->kind(), kind);
+    QVERIFY2(decoded.peakBytes < 1024 * 1024,
+             qPrintable(QString("%1 bytes allocated").arg(decoded.peakBytes)));
 }
 
 void IconTest::corpusIconsPickLargest_data() {

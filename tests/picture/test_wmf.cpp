@@ -27,6 +27,8 @@ private slots:
     void rejectsCutShortHeader();
     void hostileFilesEndWithinTheirBudget_data();
     void hostileFilesEndWithinTheirBudget();
+    void judgesSizesBeforeAllocating_data();
+    void judgesSizesBeforeAllocating();
     void corpusFilesDraw();
 };
 
@@ -266,6 +268,28 @@ void WmfTest::hostileFilesEndWithinTheirBudget() {
     QVERIFY2(cost.workDone <= cost.budget,
              qPrintable(QString("%1 of %2").arg(cost.workDone).arg(cost.budget)));
     QCOMPARE(cost.exhausted, exhausts);
+}
+
+void WmfTest::judgesSizesBeforeAllocating_data() {
+    QTest::addColumn<QByteArray>("file");
+
+    // Counts a small file claims but does not back: memory may only follow
+    // what the file holds.
+    const QRect frame(0, 0, 100, 100);
+    QTest::newRow("header declaring 65535 objects")
+        << WmfWriter().declareObjects(65535).redFill().rectangle(0, 0, 50, 50).file(frame, 96);
+    QTest::newRow("polypolygon claiming 65535 polygons without their counts")
+        << WmfWriter().redFill().polyPolygon(65535, {}, {}).file(frame, 96);
+}
+
+void WmfTest::judgesSizesBeforeAllocating() {
+    REQUIRE_ALLOCATION_WATCH();
+    QFETCH(QByteArray, file);
+
+    const WatchedDecode decoded = watchedDecode(file);
+    QVERIFY2(!decoded.failure, decoded.failure ? decoded.failure->what() : "");
+    QVERIFY2(decoded.peakBytes < 1024 * 1024,
+             qPrintable(QString("%1 bytes allocated").arg(decoded.peakBytes)));
 }
 
 void WmfTest::corpusFilesDraw() {

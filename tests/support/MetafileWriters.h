@@ -131,6 +131,12 @@ public:
                                dest.width(), dest.y(), dest.x()});
     }
 
+    // The size of the object table the header declares (16 unless set).
+    WmfWriter& declareObjects(int count) {
+        m_objects = count;
+        return *this;
+    }
+
     // A red brush and no pen in slots 0 and 1, selected.
     WmfWriter& redFill() {
         return createPenIndirect(kNullPen, 0, 0)
@@ -161,8 +167,8 @@ public:
         appendU16(out, 9);       // header words
         appendU16(out, 0x0300);  // version
         appendU32(out, quint32((18 + records.size()) / 2));
-        appendU16(out, 16);  // objects
-        appendU32(out, 0);   // largest record
+        appendU16(out, quint16(m_objects));
+        appendU32(out, 0);  // largest record
         appendU16(out, 0);
         return out + records;
     }
@@ -175,6 +181,7 @@ public:
 
 private:
     QByteArray m_records;
+    int m_objects = 16;
 };
 
 // An enhanced metafile. Each record is its type, its size in bytes and its
@@ -276,6 +283,12 @@ public:
                       dib);
     }
 
+    // The size of the object table the header declares (16 unless set).
+    EmfWriter& declareHandles(int count) {
+        m_handles = count;
+        return *this;
+    }
+
     // The stock null pen, and a red brush in slot 1, selected.
     EmfWriter& redFill() {
         return selectObject(kStockNullPen).createBrushIndirect(1, qRgb(255, 0, 0)).selectObject(1);
@@ -298,7 +311,7 @@ public:
         appendU32(out, 0x10000);     // version
         appendU32(out, quint32(88 + records.size()));
         appendU32(out, quint32(m_count + 2));  // records
-        appendU16(out, 16);                    // handles
+        appendU16(out, quint16(m_handles));
         appendU16(out, 0);
         for (const qint32 v : {0, 0, 0, 960, 480, 254, 127})  // description, palette, device
             appendU32(out, quint32(v));
@@ -310,6 +323,7 @@ public:
 private:
     QByteArray m_records;
     int m_count = 0;
+    int m_handles = 16;
 };
 
 }  // namespace fixtures

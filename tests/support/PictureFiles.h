@@ -7,6 +7,7 @@
 // documents (BITMAPFILEHEADER, BITMAPINFOHEADER, BITMAPCOREHEADER, ICONDIR,
 // ICONDIRENTRY).
 
+#include "AllocationWatch.h"
 #include "Requirement.h"
 #include "formats/Failure.h"
 #include "formats/picture/Picture.h"
@@ -57,6 +58,7 @@ inline constexpr quint32 kBitmapRgb = 0;
 inline constexpr quint32 kBitmapRle8 = 1;
 inline constexpr quint32 kBitmapRle4 = 2;
 inline constexpr quint32 kBitmapBitFields = 3;
+inline constexpr quint32 kBitmapPng = 5;
 
 struct BitmapParts {
     quint32 headerSize = 40;  // 12 for the OS/2 core header
@@ -249,6 +251,49 @@ inline std::optional<formats::Failure> decodeFailure(QByteArrayView bytes,
     }
 }
 
+// What decoding some bytes came to, watched: the failure (none when they
+// decoded) and the most memory allocated at once meanwhile.
+struct WatchedDecode {
+    std::optional<formats::Failure> failure;
+    qint64 peakBytes = 0;
+};
+
+inline WatchedDecode watchedDecode(QByteArrayView bytes) {
+    AllocationWatch watch;
+    auto failure = decodeFailure(bytes);
+    return {std::move(failure), watch.peakBytes()};
+}
+
+// A PNG stream that claims a `width` x `height` picture of 8-bit RGB and
+// holds no pixels: the signature, the IHDR chunk and an empty IDAT chunk.
+inline QByteArray pngWithoutPixels(quint32 width, quint32 height) {
+    const auto appendBigEndian = [](QByteArray& out, quint32 value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((value >> shift) & 0xff));
+    };
+    // A chunk: its length, type and data, and the CRC-32 (as PNG defines
+    // it) of its type and data.
+    const auto appendChunk = [&](QByteArray& out, const QByteArray& typeAndData) {
+        quint32 crc = 0xffffffff;
+        for (const char c : typeAndData) {
+            crc ^= quint8(c);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ ((crc & 1) ? 0xedb88320 : 0);
+        }
+        appendBigEndian(out, quint32(typeAndData.size() - 4));
+        out += typeAndData;
+        appendBigEndian(out, ~crc);
+    };
+    QByteArray header("IHDR");
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    header += bytes({8, 2, 0, 0, 0});  // depth, colour type, compression, filter, interlace
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(out, header);
+    appendChunk(out, "IDAT");
+    return out;
+}
+
 // The picture in the file at `path`, or nothing when the loader refused it.
 inline std::optional<QImage> tryLoad(const QString& path) {
     try {
@@ -266,3 +311,8 @@ inline std::optional<QImage> tryLoad(const QString& path) {
     const QString root = qEnvironmentVariable("TOLVANE_CORPUS"); \
     REQUIRE_HERE(!root.isEmpty() && QDir(root).exists(),         \
                  QStringLiteral("the sample corpus (TOLVANE_CORPUS)"))
+
+// The allocation watch needs the address sanitizer, which the test build has.
+#define REQUIRE_ALLOCATION_WATCH()                       \
+    REQUIRE_HERE(fixtures::AllocationWatch::available(), \
+                 QStringLiteral("the address sanitizer's allocation hooks"))

@@ -614,7 +614,7 @@ void playRecord(const Record& r, Canvas& canvas) {
 // Plays every record after the header. A record that claims more bytes than
 // are left ends the picture there.
 void play(const ByteReader& file, const Header& header, Canvas& canvas) {
-    canvas.resizeTable(header.handles);
+    canvas.setTableSize(header.handles);
     qint64 p = header.record.size;
     for (qint64 n = 0; n < kMaxRecords && !canvas.exhausted(); ++n) {
         const auto record = file.read<RecordHeader>(p);

@@ -249,28 +249,30 @@ void Canvas::setInitialWindow(const QRectF& frame) {
 // ---- Object table ---------------------------------------------------------
 
 void Canvas::createObject(GdiObject object) {
-    for (auto& slot : m_objects) {
-        if (!slot) {
-            slot = std::move(object);
-            return;
-        }
+    // The lowest free slot: the first index the ordered table skips.
+    quint32 index = 0;
+    for (const auto& taken : m_objects) {
+        if (taken.first != index)
+            break;
+        ++index;
     }
     // A file that creates more objects than its header declared still gets
     // them, up to a limit.
-    constexpr size_t kMaxObjects = 65535;
-    if (m_objects.size() < kMaxObjects)
-        m_objects.push_back(std::move(object));
+    constexpr quint32 kMaxObjects = 65535;
+    if (index < kMaxObjects)
+        m_objects.insert_or_assign(index, std::move(object));
 }
 
 void Canvas::createObjectAt(quint32 index, GdiObject object) {
-    if (index < m_objects.size())
-        m_objects[index] = std::move(object);
+    if (index < m_tableSize)
+        m_objects.insert_or_assign(index, std::move(object));
 }
 
 std::optional<GdiObject> Canvas::objectAt(quint32 index) const {
-    if (index < m_objects.size())
-        return m_objects[index];
-    return std::nullopt;
+    const auto found = m_objects.find(index);
+    if (found == m_objects.end())
+        return std::nullopt;
+    return found->second;
 }
 
 void Canvas::selectObject(quint32 index) {
@@ -278,9 +280,10 @@ void Canvas::selectObject(quint32 index) {
         selectStockObject(StockObject(index & ~gdi::kStockObjectFlag));
         return;
     }
-    if (index >= m_objects.size() || !m_objects[index])
+    const auto found = m_objects.find(index);
+    if (found == m_objects.end())
         return;
-    const GdiObject& object = *m_objects[index];
+    const GdiObject& object = found->second;
     switch (object.kind) {
         case GdiObject::Kind::Pen:
             m_state->pen = object;
@@ -348,8 +351,7 @@ void Canvas::selectStockObject(StockObject stock) {
 }
 
 void Canvas::deleteObject(quint32 index) {
-    if (index < m_objects.size())
-        m_objects[index].reset();
+    m_objects.erase(index);
 }
 
 // ---- State ----------------------------------------------------------------

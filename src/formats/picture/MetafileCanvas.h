@@ -14,6 +14,7 @@
 #include <QTransform>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -119,11 +120,13 @@ public:
     // Bounds in image space of everything drawn; for measuring.
     const QRectF& drawnBounds() const { return m_drawn; }
 
-    // Object table.
-    void resizeTable(qsizetype size) { m_objects.resize(size); }
+    // Object table. Its size is what the file's header declares; it takes
+    // memory only for the objects the file creates, so a header declaring
+    // a large table costs nothing.
+    void setTableSize(quint32 size) { m_tableSize = size; }
     // Puts the object in the lowest free slot (16-bit metafiles).
     void createObject(GdiObject object);
-    // Puts it at a given slot (enhanced metafiles).
+    // Puts it at a given slot below the table size (enhanced metafiles).
     void createObjectAt(quint32 index, GdiObject object);
     // An index with gdi::kStockObjectFlag set selects a stock object.
     void selectObject(quint32 index);
@@ -231,7 +234,8 @@ private:
     double m_pxPerMmY = 96 / 25.4;
     std::unique_ptr<State> m_state;
     std::vector<State> m_saved;
-    std::vector<std::optional<GdiObject>> m_objects;
+    std::map<quint32, GdiObject> m_objects;
+    quint32 m_tableSize = 0;
     bool m_inPath = false;
     QPainterPath m_path;  // image coordinates
     QRectF m_drawn;

@@ -180,6 +180,9 @@ void extTextOut(const Record& r, Canvas& canvas) {
 void polyPolygon(const Record& r, Canvas& canvas) {
     const qint64 count = r.as<PolyPolygonParameters>().numberOfPolygons;
     const qint64 countsOffset = sizeof(PolyPolygonParameters);
+    // The points follow all the counts; without them there is nothing to draw.
+    if (!r.reader().contains(countsOffset, count * 2))
+        return;
     qint64 offset = countsOffset + count * 2;
     QList<QPolygonF> polygons;
     for (qint64 i = 0; i < count; ++i) {
@@ -461,7 +464,7 @@ void forEachRecord(const ByteReader& file, const Layout& layout, Visit visit) {
 
 // Plays every record until the end or until the canvas has spent its budget.
 void play(const ByteReader& file, const Layout& layout, Canvas& canvas) {
-    canvas.resizeTable(layout.objectCount);
+    canvas.setTableSize(layout.objectCount);
     forEachRecord(file, layout, [&](const Record& record) {
         if (canvas.exhausted())
             return false;
