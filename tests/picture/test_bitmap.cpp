@@ -149,9 +149,11 @@ void BitmapTest::decodesHandBuiltBitmaps_data() {
     BitmapParts longAbsolute{40, 2, 1, 4, kBitmapRle4, palette16, bytes({0, 4, 0x12, 0x31, 0, 1})};
     QTest::newRow("rle4 absolute run longer than the row")
         << bitmapFile(longAbsolute) << QSize(2, 1) << QList<QRgb>{r, g};
-    BitmapParts cutShort{40, 2, 2, 8, kBitmapRle8, palette4, bytes({2, 1})};
-    QTest::newRow("rle8 data ending without end of bitmap")
-        << bitmapFile(cutShort) << QSize(2, 2) << QList<QRgb>{kClear, kClear, r, r};
+    // The last row's end of line ends the picture as well as an end of
+    // bitmap would.
+    BitmapParts lastRowEnded{40, 2, 1, 8, kBitmapRle8, palette4, bytes({2, 1, 0, 0})};
+    QTest::newRow("rle8 ending with the last row's end of line")
+        << bitmapFile(lastRowEnded) << QSize(2, 1) << QList<QRgb>{r, r};
 }
 
 void BitmapTest::decodesHandBuiltBitmaps() {
@@ -178,6 +180,18 @@ void BitmapTest::rejectsUnreadableBitmaps_data() {
         QTest::addRow("header size %d", headerSize) << file;
     }
     QTest::newRow("bad bit count") << bitmapFile({40, 2, 2, 7, kBitmapRgb, {}, QByteArray(16, 0)});
+
+    // Pixel data that ends early, as a file cut short or still being
+    // written does: no part of it is shown.
+    const QList<QRgb> palette{qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0)};
+    QTest::newRow("rows cut short")
+        << bitmapFile({40, 2, 2, 24, kBitmapRgb, {}, QByteArray(13, 0)});
+    QTest::newRow("rle8 data ending after a run")
+        << bitmapFile({40, 2, 2, 8, kBitmapRle8, palette, bytes({2, 1})});
+    QTest::newRow("rle8 jump cut short")
+        << bitmapFile({40, 2, 2, 8, kBitmapRle8, palette, bytes({2, 1, 0, 2, 1})});
+    QTest::newRow("rle4 absolute run cut short")
+        << bitmapFile({40, 4, 1, 4, kBitmapRle4, palette, bytes({0, 4, 0x12})});
 }
 
 void BitmapTest::rejectsUnreadableBitmaps() {

@@ -102,6 +102,11 @@ void IconTest::rejectsUnreadableIcons_data() {
     QByteArray outside = iconFile({iconImage(16, 24, qRgb(1, 2, 3), {}, 255)}, {16});
     outside.truncate(outside.size() - 200);
     QTest::newRow("image past end of file") << outside;
+    // The AND mask is part of an image's data; without it the picture would
+    // show opaque where it is meant to be clear.
+    QByteArray maskCut = iconFile({iconImage(16, 24, qRgb(1, 2, 3), {}, 255)}, {16});
+    maskCut.chop(10);
+    QTest::newRow("mask cut short") << maskCut;
 }
 
 void IconTest::rejectsUnreadableIcons() {

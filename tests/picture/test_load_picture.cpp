@@ -13,14 +13,51 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 using formats::FailureKind;
 using platform::Failure;
 using platform::Picture;
 using namespace fixtures;
+
+namespace {
+
+// What a writer does to a picture file while the loader reads it.
+enum class Change {
+    Nothing,
+    GrowByAByte,
+    CutShort,
+    RewriteSameSizeANanosecondLater,
+    TouchANanosecondLater
+};
+
+// Moves the file's modification time a nanosecond on from what it is.
+bool touchANanosecondLater(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    timespec times[2] = {status.st_atim, status.st_mtim};
+    if (++times[1].tv_nsec == 1'000'000'000) {
+        times[1].tv_nsec = 0;
+        ++times[1].tv_sec;
+    }
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode) {
+    QFile file(path);
+    QVERIFY(file.open(mode));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}  // namespace
 
 class LoadPictureTest : public QObject {
     Q_OBJECT
@@ -32,6 +69,9 @@ private slots:
     void loadsByContentWhateverTheName();
     void resolvesRelativeNamesInCurrentFolder();
     void fileErrors();
+    void takesOnlyAFileNobodyWroteWhileItWasRead_data();
+    void takesOnlyAFileNobodyWroteWhileItWasRead();
+    void readsNoMoreThanTheFileSaysItHolds();
     void rejectsBytesThatAreNoPicture_data();
     void rejectsBytesThatAreNoPicture();
     void bitmapsIgnoreTheRenderSize();
@@ -99,6 +139,88 @@ void LoadPictureTest::fileErrors() {
     QVERIFY(empty.open(QIODevice::WriteOnly));
     empty.close();
     QVERIFY_THROWS_EXCEPTION(Failure, platform::LoadPicture(empty.fileName()));
+
+    // A FIFO named like a picture: refused at once, never waited on.
+    const QString fifo = dir.filePath("pix1.bmp");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    try {
+        platform::LoadPicture(fifo);
+        QFAIL("a FIFO loaded");
+    } catch (const Failure& failure) {
+        QCOMPARE(failure.kind(), FailureKind::Unreadable);
+    }
+}
+
+void LoadPictureTest::takesOnlyAFileNobodyWroteWhileItWasRead_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("nothing changed") << Change::Nothing << true;
+    QTest::newRow("grown by a byte") << Change::GrowByAByte << false;
+    QTest::newRow("cut short") << Change::CutShort << false;
+    QTest::newRow("rewritten in place, same size, a nanosecond later")
+        << Change::RewriteSameSizeANanosecondLater << false;
+    QTest::newRow("only its time moved, by a nanosecond") << Change::TouchANanosecondLater << false;
+}
+
+void LoadPictureTest::takesOnlyAFileNobodyWroteWhileItWasRead() {
+    QFETCH(Change, change);
+    QFETCH(bool, taken);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("pix0.bmp");
+    const QByteArray before = encoded(testCard(QSize(24, 16)), "BMP");
+    writeFile(path, before, QIODevice::WriteOnly);
+
+    // The change happens between the read and the second look, as a writer
+    // working at that moment would make it.
+    const auto write = [&] {
+        switch (change) {
+            case Change::Nothing:
+                break;
+            case Change::GrowByAByte:
+                writeFile(path, QByteArray(1, '\0'), QIODevice::Append);
+                break;
+            case Change::CutShort:
+                QVERIFY(QFile::resize(path, before.size() / 2));
+                break;
+            case Change::RewriteSameSizeANanosecondLater: {
+                const QByteArray after = encoded(testCard(QSize(24, 16)).mirrored(), "BMP");
+                QCOMPARE(after.size(), before.size());
+                writeFile(path, after, QIODevice::ReadWrite);
+                QVERIFY(touchANanosecondLater(path));
+                break;
+            }
+            case Change::TouchANanosecondLater:
+                QVERIFY(touchANanosecondLater(path));
+                break;
+        }
+    };
+    try {
+        const Picture picture = platform::LoadPicture(path, write);
+        QVERIFY2(taken, "a picture was taken from a file written while it was read");
+        QCOMPARE(picture.size(), QSize(24, 16));
+        QCOMPARE(picture.image().pixel(2, 2), qRgb(230, 40, 40));
+    } catch (const Failure& failure) {
+        QVERIFY2(!taken, failure.what());
+        QCOMPARE(failure.kind(), FailureKind::Unreadable);
+        QVERIFY2(QString::fromStdString(failure.what()).contains(path), failure.what());
+    }
+}
+
+void LoadPictureTest::readsNoMoreThanTheFileSaysItHolds() {
+    // The kernel's files say they hold nothing and hold text: a file that
+    // holds more than its size is not read to its end, and not taken.
+    const QString status = QStringLiteral("/proc/self/status");
+    REQUIRE_HERE(QFileInfo(status).isFile() && QFileInfo(status).size() == 0,
+                 QStringLiteral("a /proc file system"));
+    try {
+        platform::LoadPicture(status);
+        QFAIL("a picture was taken from /proc");
+    } catch (const Failure& failure) {
+        QCOMPARE(failure.kind(), FailureKind::Unreadable);
+    }
 }
 
 void LoadPictureTest::rejectsBytesThatAreNoPicture_data() {

@@ -191,8 +191,12 @@ QImage newImage(qint64 width, qint64 height, QRgb fill) {
 // escapes for end of line, end of bitmap and a jump ahead. Rows run
 // bottom-up. Indices go to `indices`; `written` (same layout) marks each
 // pixel a run reaches. Returns how many were reached: positions only move
-// right and up, so no pixel is counted twice.
-qint64 decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& written) {
+// right and up, so no pixel is counted twice. Data that ends before the end
+// of bitmap and before the last row is an error: the file was cut short
+// (or is still being written), and a part of it is no picture to show.
+Result<qint64> decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& written) {
+    const Error cutShort =
+        badData(QStringLiteral("the run-length data ends before the end of the picture"));
     const qint64 width = indices.width();
     const qint64 height = indices.height();
     uchar* const pixels = indices.bits();
@@ -213,7 +217,7 @@ qint64 decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& 
         const auto length = bits.u8(p);
         const auto value = bits.u8(p + 1);
         if (!length || !value)
-            break;
+            return cutShort;
         p += 2;
         if (*length > 0) {
             // A run longer than what is left of the row is cut at its end.
@@ -241,7 +245,7 @@ qint64 decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& 
                 const auto dx = bits.u8(p);
                 const auto dy = bits.u8(p + 1);
                 if (!dx || !dy)
-                    return count;
+                    return cutShort;
                 p += 2;
                 x += *dx;
                 y += *dy;
@@ -252,7 +256,7 @@ qint64 decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& 
                 const qint64 bytes = fourBit ? (n + 1) / 2 : n;
                 const auto run = bits.slice(p, bytes);
                 if (!run)
-                    return count;
+                    return cutShort;
                 const qint64 shown = qMin<qint64>(n, qMax<qint64>(0, width - x));
                 if (shown > 0) {
                     uchar* out = span(shown);
@@ -503,8 +507,8 @@ Result<QImage> decode(const Source& source) {
         QList<QRgb> table = palette;
         table.resize(kMaxPaletteEntries, qRgb(0, 0, 0));
         indices.setColorTable(table);
-        const qint64 reached = decodeRle(ByteReader(source.data.sliced(bitsOffset)),
-                                         h.compression == kRle4, indices, written);
+        TRY(const qint64 reached, decodeRle(ByteReader(source.data.sliced(bitsOffset)),
+                                            h.compression == kRle4, indices, written));
         // A picture whose every pixel was written stays paletted; pixels
         // that were skipped over are transparent.
         if (reached == h.width * h.height)
@@ -551,10 +555,13 @@ Result<QImage> decode(const Source& source) {
     if (hasAlpha && !alphaUsed)
         setOpaque(image);
     if (source.icon && !alphaUsed) {
+        // The mask is the rest of the image's data: without it the picture
+        // would show opaque where it is meant to be clear.
         const qint64 maskStride = (h.width + 31) / 32 * 4;
         const auto mask = reader.slice(bitsOffset + stride * h.height, maskStride * h.height);
-        if (mask)
-            applyAndMask(*mask, maskStride, image);
+        if (!mask)
+            return badData(QStringLiteral("the icon's mask is cut short"));
+        applyAndMask(*mask, maskStride, image);
     }
     return image;
 }
