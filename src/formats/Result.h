@@ -109,7 +109,8 @@ private:
     auto TOLVANE_RESULT_CONCAT(tolvane_result_, __LINE__) = (expression); \
     if (!TOLVANE_RESULT_CONCAT(tolvane_result_, __LINE__))                \
         return TOLVANE_RESULT_CONCAT(tolvane_result_, __LINE__).error();  \
-    declaration = std::move(TOLVANE_RESULT_CONCAT(tolvane_result_, __LINE__)).value()
+    declaration = /* NOLINT(bugprone-macro-parentheses): a declaration */ \
+        std::move(TOLVANE_RESULT_CONCAT(tolvane_result_, __LINE__)).value()
 
 // Returns the error of a Result expression from the enclosing function (which
 // returns a Result too); a value, if any, is dropped. For steps that give

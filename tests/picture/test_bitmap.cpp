@@ -270,7 +270,7 @@ void BitmapTest::judgesSizesBeforeAllocating() {
     const WatchedDecode decoded = watchedDecode(file);
     QVERIFY2(decoded.failure, "the claim was believed");
     QCOMPARE(decoded.failure->kind(), kind);
-    QVERIFY2(decoded.peakBytes < 1024 * 1024,
+    QVERIFY2(decoded.peakBytes < kMegabyte,
              qPrintable(QString("%1 bytes allocated").arg(decoded.peakBytes)));
 }
 

@@ -178,7 +178,7 @@ void EmfTest::judgesSizesBeforeAllocating() {
     const WatchedDecode decoded =
         watchedDecode(EmfWriter().declareHandles(65535).redFill().rectangle(0, 0, 48, 48).file());
     QVERIFY2(!decoded.failure, decoded.failure ? decoded.failure->what() : "");
-    QVERIFY2(decoded.peakBytes < 1024 * 1024,
+    QVERIFY2(decoded.peakBytes < kMegabyte,
              qPrintable(QString("%1 bytes allocated").arg(decoded.peakBytes)));
 }
 

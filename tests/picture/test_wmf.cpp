@@ -288,7 +288,7 @@ void WmfTest::judgesSizesBeforeAllocating() {
 
     const WatchedDecode decoded = watchedDecode(file);
     QVERIFY2(!decoded.failure, decoded.failure ? decoded.failure->what() : "");
-    QVERIFY2(decoded.peakBytes < 1024 * 1024,
+    QVERIFY2(decoded.peakBytes < kMegabyte,
              qPrintable(QString("%1 bytes allocated").arg(decoded.peakBytes)));
 }
 

@@ -22,13 +22,15 @@
 #endif
 
 #ifdef TOLVANE_ALLOCATION_WATCH
-extern "C" {
 // The sanitizer's allocator interface (sanitizer/allocator_interface.h,
-// which not every compiler ships).
+// which not every compiler ships); the names are the sanitizer's own.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                               void (*free_hook)(const volatile void*));
 size_t __sanitizer_get_allocated_size(const volatile void* p);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 #endif
 
 namespace fixtures {

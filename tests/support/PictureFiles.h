@@ -28,6 +28,8 @@
 
 namespace fixtures {
 
+inline constexpr qint64 kMegabyte = qint64(1024) * 1024;
+
 // Pixels a run-length delta, end of line or end of bitmap skips over.
 inline constexpr QRgb kClear = 0x00000000;
 
@@ -307,10 +309,13 @@ inline std::optional<QImage> tryLoad(const QString& path) {
 
 // The corpus of public sample files is read in place; it may be absent on a
 // developer's machine, but never in continuous integration. Declares `root`.
+// `root` is the name declared, which cannot be put in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define REQUIRE_CORPUS(root)                                     \
     const QString root = qEnvironmentVariable("TOLVANE_CORPUS"); \
     REQUIRE_HERE(!root.isEmpty() && QDir(root).exists(),         \
                  QStringLiteral("the sample corpus (TOLVANE_CORPUS)"))
+// NOLINTEND(bugprone-macro-parentheses)
 
 // The allocation watch needs the address sanitizer, which the test build has.
 #define REQUIRE_ALLOCATION_WATCH()                       \

@@ -74,7 +74,7 @@ public:
         static_assert(std::endian::native == std::endian::little);
         if (!contains(offset, qint64(sizeof(T))))
             return outside(offset, qint64(sizeof(T)));
-        T value;
+        T value{};
         std::memcpy(&value, m_bytes.data() + offset, sizeof(T));
         return value;
     }

@@ -166,7 +166,7 @@ struct Channel {
         if (mask == 0)
             return;
         shift = std::countr_zero(mask);
-        bits = std::bit_width(mask >> shift);
+        bits = int(std::bit_width(mask >> shift));
     }
 
     int operator()(quint32 pixel) const {

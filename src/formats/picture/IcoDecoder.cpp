@@ -82,8 +82,8 @@ int pngBitsPerPixel(quint8 depth, quint8 colourType) {
 // both which image we pick and whether it is small enough to decode. The
 // directory's byte-sized fields cannot describe large images and often lie.
 Result<Entry> readEntry(const ByteReader& file, int index) {
-    const auto dirEntry =
-        file.read<DirectoryEntry>(sizeof(Directory) + sizeof(DirectoryEntry) * qint64(index));
+    const auto dirEntry = file.read<DirectoryEntry>(qint64(sizeof(Directory)) +
+                                                    qint64(sizeof(DirectoryEntry)) * index);
     if (!dirEntry)
         return badData(QStringLiteral("the icon directory is cut short"));
     // The directory's byte count is not trusted either: some writers put the

@@ -688,7 +688,7 @@ void Canvas::paintImagePath(const QPainterPath& imagePath, bool fill, bool strok
         if (!(dashes < kMaxDashes))
             pen.setStyle(Qt::SolidLine);
     }
-    if (!prepare() || !spend(bounds, imagePath.elementCount() * 4))
+    if (!prepare() || !spend(bounds, qint64(imagePath.elementCount()) * 4))
         return;
     QPainter& p = *m_painter;
     QPainterPath area = imagePath;

@@ -50,7 +50,7 @@ constexpr std::array kFormats{
 }  // namespace
 
 qint64 maxPictureFileBytes() {
-    return picture::kMaxPixelBytes + 1024 * 1024;
+    return picture::kMaxPixelBytes + qint64(1024) * 1024;
 }
 
 Picture decodePicture(QByteArrayView bytes, QSize renderSize) {

@@ -22,7 +22,7 @@ Result<void> checkDimensions(qint64 width, qint64 height) {
 
 Result<QImage> decodeWithQt(QByteArrayView bytes, const char* format) {
     // Qt's limit is process-wide; ours is the same for every picture.
-    QImageReader::setAllocationLimit(int(kMaxPixelBytes / (1024 * 1024)));
+    QImageReader::setAllocationLimit(int(kMaxPixelBytes / (qint64(1024) * 1024)));
 
     // The reader only reads, so it can work on the caller's bytes in place.
     QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());

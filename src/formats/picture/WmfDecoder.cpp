@@ -124,7 +124,8 @@ GdiObject fontFrom(const Record& r) {
     font.font.underline = logFont.underline;
     font.font.strikeOut = logFont.strikeOut;
     font.font.charSet = logFont.charSet;
-    font.font.face = QString::fromLatin1(logFont.faceName, qstrnlen(logFont.faceName, 32));
+    font.font.face =
+        QString::fromLatin1(logFont.faceName, qsizetype(qstrnlen(logFont.faceName, 32)));
     return font;
 }
 
