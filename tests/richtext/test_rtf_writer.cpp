@@ -228,9 +228,12 @@ void TestRtfWriter::pictureInItsOwnForm() {
     QCOMPARE(images(document).size(), 1);
     const QString name = images(document).first().name();
 
+    const QHash<QString, RtfPicture> originals = picturesByImageName(*parsed);
+    QVERIFY(originals.contains(name));
     RtfWriterOptions options;
-    options.originalPicture = [&](const QString& imageName) {
-        return imageName == name ? &parsed->pictures.first() : nullptr;
+    options.originalPicture = [&](const QString& imageName) -> const RtfPicture* {
+        const auto found = originals.constFind(imageName);
+        return found == originals.cend() ? nullptr : &*found;
     };
     const QByteArray rtf = writeRtf(document, options);
     QVERIFY2(rtf.contains("\\dibitmap0\\picw4\\pich2\\picwgoal600\\pichgoal300\\picscalex50"

@@ -724,6 +724,13 @@ private:
 
 }  // namespace
 
+QHash<QString, RtfPicture> picturesByImageName(const RtfDocument& document) {
+    QHash<QString, RtfPicture> pictures;
+    for (qsizetype i = 0; i < document.pictures.size(); ++i)
+        pictures.insert(QStringLiteral("rtfpicture:%1").arg(i), document.pictures[i]);
+    return pictures;
+}
+
 QByteArray writeRtf(const QTextDocument& document, const RtfWriterOptions& options) {
     Writer writer(document, options);
     writer.writeDocument(document);

@@ -3,6 +3,7 @@
 #include "formats/rtf/RtfDocument.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -15,6 +16,10 @@ namespace formats::rtf {
 // document named by its resource name; nullptr when the image has none (it was
 // made some other way). The returned picture must outlive the write.
 using OriginalPictureLookup = std::function<const RtfPicture*(const QString& imageName)>;
+
+// The pictures of a read document by the names toTextDocument gives the
+// images that show them, for an OriginalPictureLookup over the built document.
+QHash<QString, RtfPicture> picturesByImageName(const RtfDocument& document);
 
 struct RtfWriterOptions {
     // When set, pictures that came from RTF go out in their own form and bytes

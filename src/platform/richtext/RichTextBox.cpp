@@ -83,16 +83,6 @@ bool looksLikeRtf(QStringView text) {
     return text.trimmed().startsWith(QLatin1String("{\\rtf"));
 }
 
-// The pictures of a read document by the names the document builder gives
-// their images.
-QHash<QString, formats::rtf::RtfPicture> picturesByImageName(
-    const formats::rtf::RtfDocument& document) {
-    QHash<QString, formats::rtf::RtfPicture> pictures;
-    for (qsizetype i = 0; i < document.pictures.size(); ++i)
-        pictures.insert(QStringLiteral("rtfpicture:%1").arg(i), document.pictures[i]);
-    return pictures;
-}
-
 // A value of the selection's characters: the first one, and whether others
 // differ from it.
 template <typename Value>
@@ -148,7 +138,7 @@ void RichTextBox::LoadFile(const QString& fileName, int fileType) {
         if (!rtf)
             throw Failure(FailureKind::BadData, "Not an RTF file: \"" + path.toStdString() + "\"");
         formats::rtf::toTextDocument(*rtf, *replacement);
-        pictures = picturesByImageName(*rtf);
+        pictures = formats::rtf::picturesByImageName(*rtf);
     } else {
         const auto text = decodePlainText(bytes);
         if (!text)
@@ -200,7 +190,8 @@ void RichTextBox::setSelRTF(const QString& rtf) {
 
     // Each picture gets a name of its own in this box, so that it cannot take
     // the place of a picture the box already holds under the same name.
-    const QHash<QString, formats::rtf::RtfPicture> pictures = picturesByImageName(*parsed);
+    const QHash<QString, formats::rtf::RtfPicture> pictures =
+        formats::rtf::picturesByImageName(*parsed);
     const QString prefix = QStringLiteral("rtfinsert%1/").arg(++m_insertions);
     QList<std::pair<int, QTextImageFormat>> images;
     for (QTextBlock block = part.begin(); block.isValid(); block = block.next()) {
