@@ -163,6 +163,11 @@ void TestRichTextBoxSelection::setSelRtf_data() {
                                               << "Hello one\ntwo world"
                                               << "two"
                                               << " world";
+    QTest::newRow("the empty document removes the selection")
+        << "cruel" << -1 << QString::fromLatin1(formats::rtf::writeRtf(QTextDocument()))
+        << "Hello  world"
+        << ""
+        << " world";
     QTest::newRow("not RTF goes in as text") << "cruel" << -1 << "{\\b plain} text"
                                              << "Hello {\\b plain} text world"
                                              << ""
@@ -185,7 +190,7 @@ void TestRichTextBoxSelection::setSelRtf() {
     QCOMPARE(box.Text(), text);
     QVERIFY(!box.textCursor().hasSelection());
     QCOMPARE(box.textCursor().position(), int(text.indexOf(caretBefore)));
-    for (const QString& word : text.split(QRegularExpression("[ \n]"))) {
+    for (const QString& word : text.split(QRegularExpression("[ \n]"), Qt::SkipEmptyParts)) {
         const bool bold = formatOf(*box.document(), word).fontWeight() == QFont::Bold;
         QVERIFY2(bold == (word == boldWord), qPrintable(word));
     }

@@ -216,6 +216,9 @@ void RichTextBox::setSelRTF(const QString& rtf) {
     }
 
     cursor.beginEditBlock();
+    // An empty document replaces the selection with nothing, which inserting
+    // an empty fragment alone would not do.
+    cursor.removeSelectedText();
     cursor.insertFragment(QTextDocumentFragment(&part));
     cursor.endEditBlock();
     setTextCursor(cursor);
