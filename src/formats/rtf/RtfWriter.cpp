@@ -325,23 +325,27 @@ private:
         writeParagraphProperties(block.blockFormat());
         // The paragraph mark's own format, which sets the height of an empty
         // line and what is typed into an empty paragraph.
-        writeCharacterProperties(block.charFormat());
+        m_body += characterProperties(block.charFormatIndex(), block.charFormat());
         m_body += ' ';
+        const QString text = block.text();
+        const int start = block.position();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
+            const QStringView characters =
+                QStringView(text).mid(fragment.position() - start, fragment.length());
             const QTextCharFormat format = fragment.charFormat();
-            const QString text = fragment.text();
             if (format.isImageFormat()) {
-                for (qsizetype i = 0; i < text.size(); ++i)
-                    writePicture(format.toImageFormat());
+                const QTextImageFormat image = format.toImageFormat();
+                for (qsizetype i = 0; i < characters.size(); ++i)
+                    writePicture(image);
                 continue;
             }
             m_body += "{\\plain";
-            writeCharacterProperties(format);
+            m_body += characterProperties(fragment.charFormatIndex(), format);
             m_body += ' ';
-            writeText(text);
+            writeText(characters);
             m_body += '}';
         }
     }
@@ -387,48 +391,76 @@ private:
         }
     }
 
+    // The control words of a character format, made once per format of the
+    // document (a large document has few formats and many runs).
+    const QByteArray& characterProperties(int formatIndex, const QTextCharFormat& format) {
+        auto found = m_characterProperties.constFind(formatIndex);
+        if (found == m_characterProperties.cend())
+            found = m_characterProperties.insert(formatIndex, characterWords(format));
+        return *found;
+    }
+
     // Every property is written, after \plain, so that a run never depends
     // on what came before it.
-    void writeCharacterProperties(const QTextCharFormat& format) {
+    QByteArray characterWords(const QTextCharFormat& format) {
+        QByteArray words;
         const QFont font = format.font().resolve(m_defaultFont);
-        m_body += "\\f";
-        appendNumber(m_body, fontIndex(familyOf(font)));
+        words += "\\f";
+        appendNumber(words, fontIndex(familyOf(font)));
         double points = font.pointSizeF();
         if (points <= 0)
             points = font.pixelSize() > 0 ? font.pixelSize() * 0.75 : 12.0;
-        m_body += "\\fs";
-        appendNumber(m_body, std::clamp<qint64>(std::lround(points * 2), 1, 32767));
+        words += "\\fs";
+        appendNumber(words, std::clamp<qint64>(std::lround(points * 2), 1, 32767));
         if (isBold(font.weight()))
-            m_body += "\\b";
+            words += "\\b";
         if (font.italic())
-            m_body += "\\i";
+            words += "\\i";
         if (font.underline())
-            m_body += "\\ul";
+            words += "\\ul";
         if (font.strikeOut())
-            m_body += "\\strike";
+            words += "\\strike";
         switch (format.verticalAlignment()) {
             case QTextCharFormat::AlignSuperScript:
-                m_body += "\\super";
+                words += "\\super";
                 break;
             case QTextCharFormat::AlignSubScript:
-                m_body += "\\sub";
+                words += "\\sub";
                 break;
             default:
                 break;
         }
         const QBrush foreground = format.foreground();
         if (foreground.style() != Qt::NoBrush) {
-            m_body += "\\cf";
-            appendNumber(m_body, colourIndex(foreground.color()));
+            words += "\\cf";
+            appendNumber(words, colourIndex(foreground.color()));
         }
+        return words;
+    }
+
+    static bool isPlainText(char16_t c) {
+        return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}';
     }
 
     void writeText(QStringView characters) {
-        for (const QChar c : characters) {
-            const char16_t u = c.unicode();
-            if (u >= 0x20 && u < 0x7F) {
-                if (u == '\\' || u == '{' || u == '}')
-                    m_body += '\\';
+        const qsizetype size = characters.size();
+        for (qsizetype i = 0; i < size;) {
+            // Plain ASCII, the bulk of most text, is copied a stretch at a time.
+            qsizetype end = i;
+            while (end < size && isPlainText(characters[end].unicode()))
+                ++end;
+            if (end > i) {
+                const qsizetype at = m_body.size();
+                m_body.resize(at + (end - i));
+                char* out = m_body.data() + at;
+                for (qsizetype k = i; k < end; ++k)
+                    *out++ = static_cast<char>(characters[k].unicode());
+                i = end;
+                continue;
+            }
+            const char16_t u = characters[i++].unicode();
+            if (u == '\\' || u == '{' || u == '}') {
+                m_body += '\\';
                 m_body += static_cast<char>(u);
             } else if (u == '\t') {
                 m_body += "\\tab ";
@@ -720,6 +752,7 @@ private:
     QHash<QString, int> m_fontIndexes;
     QList<QRgb> m_colours;
     QHash<QRgb, int> m_colourIndexes;
+    QHash<int, QByteArray> m_characterProperties;
 };
 
 }  // namespace
