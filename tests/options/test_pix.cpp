@@ -65,6 +65,10 @@ private slots:
         QCOMPARE(pix.pos(), QPoint(147, 126));
         pix.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pix));
+        // The design position is the outer one: this platform frames windows
+        // 2 pixels wide, and the frame's corner is where the design says.
+        QTRY_VERIFY(pix.frameGeometry() != pix.geometry());
+        QCOMPARE(pix.frameGeometry().topLeft(), QPoint(147, 126));
         // The client area is the design's, below a menu bar across the window.
         QCOMPARE(pix.clientArea()->geometry(), QRect(0, pix.menuBar->height(), 446, 276));
         QCOMPARE(pix.menuBar->geometry(), QRect(0, 0, 446, pix.menuBar->sizeHint().height()));

@@ -197,7 +197,8 @@ void Window::setShowInTaskbar(bool shown) {
 
 bool Window::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && isVisible()) {
         followFrame();
     }
     return handled;
