@@ -224,10 +224,14 @@ void Window::followFrame() {
 void Window::fillAvailableArea() {
     // A fixed window cannot be fitted by the window manager, so it fits its
     // frame into the screen's available area itself.
-    if (QScreen* display = screen()) {
-        const QRect area = display->availableGeometry();
-        placeAt(QRect(area.topLeft(), area.size().shrunkBy(m_frameMargins)));
+    QScreen* display = screen();
+    if (display == nullptr || frameGeometry() == display->availableGeometry()) {
+        return;
     }
+    const QRect area = display->availableGeometry();
+    placeAt(QRect(area.topLeft(), area.size().shrunkBy(m_frameMargins)));
+    // Placing a window ends its maximised state; it still is maximised.
+    QWidget::setWindowState(QWidget::windowState() | Qt::WindowMaximized);
 }
 
 void Window::setLeft(double twips) {
