@@ -285,7 +285,7 @@ void Form1::mprinttext_Click() {
         CommonDialog2->ShowPrinter();
         const qint16 copies = toInteger16(CommonDialog2->Copies());
         for (qint16 copy = 1; copy <= copies; ++copy) {
-            printing::printDocument(*storybox->document(), CommonDialog2->DialogTitle());
+            printing::printDocument(*storybox->document(), windowTitle() + " information box");
         }
     });
 }

@@ -45,7 +45,7 @@ class TestPix : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { platform::printing::setCurrentPrinterName(QString()); }
+    void init() { platform::printing::setCurrentSettings({}); }
     void cleanup() {
         delete Form1::instance();
         QList<QPointer<Pix>> left;
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(platform::Window::activeProgramWindow(), main);
         QVERIFY(main->isVisible());
 
-        const QStringList pdfs = watch.waitFor(1);
+        const QStringList pdfs = watch.settled();
         QCOMPARE(pdfs.size(), 1);
         // The page holds the bare window: its back colour and nothing else.
         const QImage page = renderFirstPage(pdfs.first());
@@ -237,7 +237,7 @@ private slots:
         }
         QTRY_VERIFY(screens.pix.isNull());
         QCOMPARE(platform::Window::activeProgramWindow(), screens.main);
-        QCOMPARE(watch.waitFor(2).size(), 2);
+        QCOMPARE(watch.settled().size(), 2);
     }
 };
 
