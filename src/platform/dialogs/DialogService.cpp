@@ -1,6 +1,7 @@
 #include "platform/dialogs/DialogService.h"
 
 #include "platform/Failure.h"
+#include "platform/dialogs/InsertObjectBox.h"
 #include "platform/dialogs/MessageBoxStyle.h"
 
 #include <QApplication>
@@ -76,6 +77,14 @@ PrinterDialogAnswer QtDialogService::printerDialog(const PrinterDialogRequest& r
         return PrinterDialogAnswer::cancel();
     }
     return PrinterDialogAnswer::ok(printing::settingsOf(printer));
+}
+
+InsertObjectAnswer QtDialogService::insertObjectDialog(const InsertObjectRequest& request) {
+    InsertObjectBox dialog(request, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) {
+        return InsertObjectAnswer::cancel();
+    }
+    return dialog.answer();
 }
 
 DialogService& dialogService() {

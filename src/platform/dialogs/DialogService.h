@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dialogs/InsertObjectRequest.h"
 #include "platform/printing/PrintSettings.h"
 
 #include <QString>
@@ -44,6 +45,9 @@ public:
 
     // A modal printer dialog; returns when the user has closed it.
     virtual PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) = 0;
+
+    // A modal insert-object dialog; returns when the user has closed it.
+    virtual InsertObjectAnswer insertObjectDialog(const InsertObjectRequest& request) = 0;
 };
 
 // The real dialogs, on Qt.
@@ -51,6 +55,7 @@ class QtDialogService : public DialogService {
 public:
     void messageBox(const QString& text, int style, const QString& title) override;
     PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) override;
+    InsertObjectAnswer insertObjectDialog(const InsertObjectRequest& request) override;
 };
 
 // The service in use; the real one unless a test installed another.
