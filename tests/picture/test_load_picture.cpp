@@ -71,7 +71,7 @@ private slots:
     void fileErrors();
     void takesOnlyAFileNobodyWroteWhileItWasRead_data();
     void takesOnlyAFileNobodyWroteWhileItWasRead();
-    void readsNoMoreThanTheFileSaysItHolds();
+    void refusesAFileHoldingMoreThanItsSize();
     void rejectsBytesThatAreNoPicture_data();
     void rejectsBytesThatAreNoPicture();
     void bitmapsIgnoreTheRenderSize();
@@ -209,9 +209,9 @@ void LoadPictureTest::takesOnlyAFileNobodyWroteWhileItWasRead() {
     }
 }
 
-void LoadPictureTest::readsNoMoreThanTheFileSaysItHolds() {
-    // The kernel's files say they hold nothing and hold text: a file that
-    // holds more than its size is not read to its end, and not taken.
+void LoadPictureTest::refusesAFileHoldingMoreThanItsSize() {
+    // The kernel's files say they hold nothing and hold text: bytes that are
+    // not what the file's size says are not taken.
     const QString status = QStringLiteral("/proc/self/status");
     REQUIRE_HERE(QFileInfo(status).isFile() && QFileInfo(status).size() == 0,
                  QStringLiteral("a /proc file system"));

@@ -19,7 +19,7 @@ using formats::Picture;
 // (NotFound), is no regular file, cannot be read or changed while it was
 // read (Unreadable), is too large (Refused) or cannot be read as a picture
 // (BadData): the caller then keeps the picture it had. Never blocks on
-// opening a FIFO or a device.
+// opening a FIFO or a device, and reads no more than the size cap.
 Picture LoadPicture(const QString& fileName);
 
 // As LoadPicture, with `afterRead` run after the file's bytes are read and
