@@ -461,7 +461,7 @@ void TestRtfReader::randomBytesAfterHeader() {
                 rtf.append(alphabet[random.bounded(alphabet.size())]);
         }
         const auto document = readRtf(rtf);
-        QVERIFY(document.has_value());
+        QVERIFY(document.hasValue());
         QTextDocument shown;
         toTextDocument(*document, shown);
     }
@@ -513,7 +513,7 @@ void TestRtfReader::notRtf_data() {
 
 void TestRtfReader::notRtf() {
     QFETCH(QByteArray, bytes);
-    QVERIFY(!readRtf(bytes).has_value());
+    QVERIFY(!readRtf(bytes).hasValue());
 }
 
 void TestRtfReader::corpus() {
@@ -527,7 +527,7 @@ void TestRtfReader::corpus() {
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
         const auto document = readRtf(file.readAll());
-        QVERIFY2(document.has_value(), qPrintable(path));
+        QVERIFY2(document.hasValue(), qPrintable(path));
         // Two of the files hold nothing but a picture.
         QVERIFY2(!document->plainText().trimmed().isEmpty() || !document->pictures.isEmpty(),
                  qPrintable(path));
@@ -607,7 +607,7 @@ void TestRtfReader::corpusChosenText() {
     QCOMPARE(document.pictures.size(), pictures);
     for (const RtfPicture& picture : document.pictures) {
         if (picture.type == RtfPictureType::Png)
-            QVERIFY(!decodeRtfPicture(picture).isNull());
+            QVERIFY(decodeRtfPicture(picture).hasValue());
     }
 }
 
