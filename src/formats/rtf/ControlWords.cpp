@@ -106,6 +106,16 @@ const std::unordered_map<std::string_view, WordInfo>& wordTable() {
             {"clvertalc", {Word::CellVerticalAlign, static_cast<int>(RtfCellAlignment::Centre)}},
             {"clvertalb", {Word::CellVerticalAlign, static_cast<int>(RtfCellAlignment::Bottom)}},
             {"cellx", {Word::CellEdge}},
+            {"trpaddt", {Word::RowPadding, static_cast<int>(BorderSide::Top)}},
+            {"trpaddl", {Word::RowPadding, static_cast<int>(BorderSide::Left)}},
+            {"trpaddb", {Word::RowPadding, static_cast<int>(BorderSide::Bottom)}},
+            {"trpaddr", {Word::RowPadding, static_cast<int>(BorderSide::Right)}},
+            // Word writes a cell's top padding as \clpadl and its left padding
+            // as \clpadt, and other writers follow it.
+            {"clpadl", {Word::CellPadding, static_cast<int>(BorderSide::Top)}},
+            {"clpadt", {Word::CellPadding, static_cast<int>(BorderSide::Left)}},
+            {"clpadb", {Word::CellPadding, static_cast<int>(BorderSide::Bottom)}},
+            {"clpadr", {Word::CellPadding, static_cast<int>(BorderSide::Right)}},
             {"emdash", {Word::Symbol, 0x2014}},
             {"endash", {Word::Symbol, 0x2013}},
             {"emspace", {Word::Symbol, 0x2003}},

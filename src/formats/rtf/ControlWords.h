@@ -69,6 +69,8 @@ enum class Word : std::uint8_t {
     CellMerge,          // value: an RtfMerge
     CellVerticalMerge,  // value: an RtfMerge
     CellVerticalAlign,  // value: an RtfCellAlignment
+    RowPadding,         // value: a BorderSide
+    CellPadding,        // value: a BorderSide
     CellEdge,
     Symbol,
     Picture,

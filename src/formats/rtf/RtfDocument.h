@@ -142,6 +142,17 @@ struct RtfBorders {
     bool operator==(const RtfBorders&) const = default;
 };
 
+// Space between a cell's borders and its text, in twips; -1 for a side
+// that was not given.
+struct RtfPadding {
+    int top = -1;
+    int left = -1;
+    int bottom = -1;
+    int right = -1;
+
+    bool operator==(const RtfPadding&) const = default;
+};
+
 // Whether a cell starts a merged range (\clmgf, \clvmgf), continues the one
 // before it in its row or above it in its column (\clmrg, \clvmrg), or
 // neither.
@@ -155,6 +166,7 @@ struct RtfCellFormat {
     // one inch right of the cell before it.
     int rightEdge = 0;
     RtfBorders borders;
+    RtfPadding padding;   // \clpadl, \clpadt, \clpadb, \clpadr
     int background = -1;  // \clcbpat: colour table index, -1 for none
     int pattern = -1;     // \clcfpat: the shading's colour, -1 for automatic (black)
     int shading = 0;      // \clshdng: share of the pattern colour, in hundredths of a percent
@@ -167,8 +179,9 @@ struct RtfCellFormat {
 
 // A row's definition (\trowd and what follows it). Lengths are in twips.
 struct RtfRowFormat {
-    int left = 0;  // \trleft: the left edge of the first cell
-    int gap = 0;   // \trgaph: half the space between two cells' texts
+    int left = 0;        // \trleft: the left edge of the first cell
+    int gap = 0;         // \trgaph: half the space between two cells' texts
+    RtfPadding padding;  // \trpaddl, \trpaddt, \trpaddb, \trpaddr: the cells' padding
     RtfAlignment alignment = RtfAlignment::Left;  // \trql, \trqc, \trqr
     RtfBorders borders;                           // \trbrdrt, l, b, r: the table's outer lines
     RtfBorder insideHorizontal;                   // \trbrdrh

@@ -539,6 +539,8 @@ private:
             case Word::CellMerge:
             case Word::CellVerticalMerge:
             case Word::CellVerticalAlign:
+            case Word::RowPadding:
+            case Word::CellPadding:
             case Word::CellEdge:
                 m_tables.word(info, p, std::max(s.tableDepth, 1));
                 return;

@@ -75,8 +75,9 @@ Result<QByteArray> deviceBitmapAsDib(const RtfPicture& picture) {
 }
 
 // PNG and JPEG go to the picture layer's checked reader for them; everything
-// else to the loader, which knows it by its content.
-Result<QImage> load(RtfPictureType type, QByteArrayView bytes) {
+// else to the loader, which knows it by its content and renders metafiles at
+// `renderSize`.
+Result<QImage> load(RtfPictureType type, QByteArrayView bytes, QSize renderSize) {
     if (type == RtfPictureType::Png || type == RtfPictureType::Jpeg) {
         picture::DecodeResult result =
             picture::decodeWithQt(bytes, type == RtfPictureType::Png ? "png" : "jpeg");
@@ -85,7 +86,7 @@ Result<QImage> load(RtfPictureType type, QByteArrayView bytes) {
         return std::move(result.image);
     }
     try {
-        return decodePicture(bytes).image();
+        return decodePicture(bytes, renderSize).image();
     } catch (const Failure& failure) {
         return Error{failure.kind(), QString::fromStdString(failure.what())};
     }
@@ -122,7 +123,7 @@ Result<QImage> decodeRtfPicture(const RtfPicture& picture, QSize renderSize) {
         default:
             break;
     }
-    TRY(QImage image, load(picture.type, bytes));
+    TRY(QImage image, load(picture.type, bytes, renderSize));
     if (renderSize.isValid() && !renderSize.isEmpty() &&
         (image.width() > renderSize.width() || image.height() > renderSize.height())) {
         image = image.scaled(renderSize.boundedTo(image.size()), Qt::IgnoreAspectRatio,

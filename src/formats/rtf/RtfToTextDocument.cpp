@@ -244,11 +244,15 @@ private:
         const RtfRowFormat& row = table.rows[r].format;
         const RtfCellFormat& format = cell.format;
         QTextTableCellFormat result;
-        const double padding = row.gap / kTwipsPerPixel;
-        result.setLeftPadding(padding);
-        result.setRightPadding(padding);
-        result.setTopPadding(0);
-        result.setBottomPadding(0);
+        // Padding: the cell's own, else the row's, else half the gap
+        // between cells at the sides and none above and below.
+        const auto padding = [](int own, int ofRow, int fallback) {
+            return (own >= 0 ? own : ofRow >= 0 ? ofRow : fallback) / kTwipsPerPixel;
+        };
+        result.setLeftPadding(padding(format.padding.left, row.padding.left, row.gap));
+        result.setRightPadding(padding(format.padding.right, row.padding.right, row.gap));
+        result.setTopPadding(padding(format.padding.top, row.padding.top, 0));
+        result.setBottomPadding(padding(format.padding.bottom, row.padding.bottom, 0));
         // Sides without a border of their own take the row's: its outer
         // lines at the table's edges, its inside lines elsewhere.
         const bool top = r == 0;

@@ -16,6 +16,22 @@ int clampLength(int twips) {
     return std::clamp(twips, -kMaxLength, kMaxLength);
 }
 
+int& paddingOf(RtfPadding& padding, BorderSide side) {
+    switch (side) {
+        case BorderSide::Top:
+            return padding.top;
+        case BorderSide::Left:
+            return padding.left;
+        case BorderSide::Bottom:
+            return padding.bottom;
+        case BorderSide::Right:
+        case BorderSide::InsideHorizontal:
+        case BorderSide::InsideVertical:
+            break;
+    }
+    return padding.right;
+}
+
 RtfBorder& borderOf(RtfBorders& borders, BorderSide side) {
     switch (side) {
         case BorderSide::Top:
@@ -111,6 +127,14 @@ void TableReader::word(const WordInfo& info, int parameter, int depth) {
         case Word::CellVerticalMerge:
             d.pending.verticalMerge = static_cast<RtfMerge>(info.value);
             return;
+        case Word::RowPadding:
+            paddingOf(d.row.padding, static_cast<BorderSide>(info.value)) =
+                std::clamp(parameter, 0, kMaxLength);
+            return;
+        case Word::CellPadding:
+            paddingOf(d.pending.padding, static_cast<BorderSide>(info.value)) =
+                std::clamp(parameter, 0, kMaxLength);
+            return;
         case Word::CellVerticalAlign:
             d.pending.verticalAlignment = static_cast<RtfCellAlignment>(info.value);
             return;
@@ -189,6 +213,9 @@ void TableReader::finishRow(Level& level, int depth) {
     RtfTableRow row;
     row.format = d.row;
     row.cells = std::exchange(level.cells, {});
+    // Some writers end a row with one empty \cell more than it defines.
+    while (!d.cells.isEmpty() && row.cells.size() > d.cells.size() && isEmpty(row.cells.last()))
+        row.cells.removeLast();
     int previousEdge = row.format.left;
     for (qsizetype i = 0; i < row.cells.size(); ++i) {
         RtfCellFormat& format = row.cells[i].format;
@@ -199,6 +226,14 @@ void TableReader::finishRow(Level& level, int depth) {
         previousEdge = format.rightEdge;
     }
     level.table.rows.append(std::move(row));
+}
+
+bool TableReader::isEmpty(const RtfTableCell& cell) const {
+    for (qsizetype p = cell.firstParagraph; p < cell.endParagraph; ++p) {
+        if (!m_document.paragraphs[p].runs.isEmpty())
+            return false;
+    }
+    return true;
 }
 
 void TableReader::closeLevelsDeeperThan(int depth, qsizetype end) {

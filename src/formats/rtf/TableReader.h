@@ -61,6 +61,7 @@ private:
     RtfBorder* targetBorder(Definition& definition);
     void addCell(Level& level, qsizetype first, qsizetype end);
     void finishRow(Level& level, int depth);
+    bool isEmpty(const RtfTableCell& cell) const;
     void closeLevelsDeeperThan(int depth, qsizetype end);
     void finishTable(RtfTable table);
 
