@@ -157,7 +157,7 @@ CodePageDecoder::Converter::~Converter() {
 }
 
 void CodePageDecoder::decode(int codePage, QByteArrayView bytes, QString& out) {
-    Converter& converter = converterFor(codePage);
+    Converter& converter = codePage == m_lastCodePage ? *m_last : converterFor(codePage);
     if (converter.handle == nullptr) {
         const qsizetype start = out.size();
         out.resize(start + bytes.size());
@@ -170,9 +170,14 @@ void CodePageDecoder::decode(int codePage, QByteArrayView bytes, QString& out) {
 }
 
 CodePageDecoder::Converter& CodePageDecoder::converterFor(int codePage) {
+    if (codePage == m_lastCodePage)
+        return *m_last;
     auto found = m_converters.find(codePage);
-    if (found != m_converters.end())
-        return *found->second;
+    if (found != m_converters.end()) {
+        m_lastCodePage = codePage;
+        m_last = found->second.get();
+        return *m_last;
+    }
     if (m_converters.size() >= kMaxConverters)
         m_converters.clear();
     auto converter = std::make_unique<Converter>();
@@ -188,7 +193,9 @@ CodePageDecoder::Converter& CodePageDecoder::converterFor(int codePage) {
             iconv_close(handle);
         }
     }
-    return *m_converters.emplace(codePage, std::move(converter)).first->second;
+    m_lastCodePage = codePage;
+    m_last = m_converters.emplace(codePage, std::move(converter)).first->second.get();
+    return *m_last;
 }
 
 }  // namespace formats::rtf

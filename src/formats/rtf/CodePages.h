@@ -39,6 +39,9 @@ private:
     Converter& converterFor(int codePage);
 
     std::map<int, std::unique_ptr<Converter>> m_converters;
+    // The converter used last: text mostly stays in one code page.
+    int m_lastCodePage = -1;
+    Converter* m_last = nullptr;
 };
 
 }  // namespace formats::rtf

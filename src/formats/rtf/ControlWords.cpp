@@ -9,9 +9,22 @@ namespace formats::rtf {
 
 namespace {
 
-const std::unordered_map<std::string_view, WordInfo>& wordTable() {
-    static const std::unordered_map<std::string_view, WordInfo> table = [] {
-        std::unordered_map<std::string_view, WordInfo> t = {
+// FNV-1a: control words are short, and this costs a fraction of the
+// standard library's string hash, which the reader calls for every word.
+struct NameHash {
+    size_t operator()(std::string_view name) const noexcept {
+        std::uint32_t hash = 2166136261u;
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash;
+    }
+};
+
+using WordTable = std::unordered_map<std::string_view, WordInfo, NameHash>;
+
+const WordTable& wordTable() {
+    static const WordTable table = [] {
+        WordTable t = {
             {"ansi", {Word::Ansi}},
             {"mac", {Word::Mac}},
             {"pc", {Word::Pc}},
