@@ -1,8 +1,12 @@
 #include "formats/rtf/RtfPictureDecoder.h"
 
 #include "formats/Failure.h"
+#include "formats/picture/DibReader.h"
 #include "formats/picture/Picture.h"
 #include "formats/picture/PictureDecoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +19,8 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
 constexpr int kMaxPictureSide = 16384;
+// The picture layer renders no metafile larger than this on its longer side.
+constexpr int kMaxMetafileSide = 2048;
 
 bool isMetafile(RtfPictureType type) {
     return type == RtfPictureType::WindowsMetafile || type == RtfPictureType::EnhancedMetafile;
@@ -130,6 +136,45 @@ Result<QImage> decodeRtfPicture(const RtfPicture& picture, QSize renderSize) {
                              Qt::SmoothTransformation);
     }
     return image;
+}
+
+std::optional<QSize> decodedSize(const RtfPicture& picture, QSize renderSize) {
+    switch (picture.type) {
+        case RtfPictureType::Png:
+        case RtfPictureType::Jpeg: {
+            QByteArray data =
+                QByteArray::fromRawData(picture.data.constData(), picture.data.size());
+            QBuffer buffer(&data);
+            if (!buffer.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            QImageReader reader(&buffer, picture.type == RtfPictureType::Png ? "png" : "jpeg");
+            reader.setDecideFormatFromContent(false);
+            const QSize size = reader.size();
+            return size.isValid() ? std::optional(size) : std::nullopt;
+        }
+        case RtfPictureType::DeviceIndependentBitmap: {
+            const auto measure = picture::dib::measure({picture.data, 0, std::nullopt, false});
+            if (!measure || measure->width <= 0 || measure->height <= 0 ||
+                measure->width > kMaxPictureSide || measure->height > kMaxPictureSide)
+                return std::nullopt;
+            return QSize(static_cast<int>(measure->width), static_cast<int>(measure->height));
+        }
+        case RtfPictureType::DeviceDependentBitmap:
+            if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxPictureSide ||
+                picture.height > kMaxPictureSide)
+                return std::nullopt;
+            return QSize(picture.width, picture.height);
+        case RtfPictureType::WindowsMetafile:
+        case RtfPictureType::EnhancedMetafile: {
+            const QSize bound(kMaxMetafileSide, kMaxMetafileSide);
+            if (!renderSize.isValid() || renderSize.isEmpty())
+                return bound;
+            return renderSize.scaled(bound, Qt::KeepAspectRatio).boundedTo(renderSize);
+        }
+        case RtfPictureType::Unknown:
+            break;
+    }
+    return std::nullopt;
 }
 
 QSize displaySize(const RtfPicture& picture, QSize decoded) {

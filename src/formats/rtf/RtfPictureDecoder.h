@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <optional>
+
 namespace formats::rtf {
 
 // The picture's pixels, decoded by the program's picture loader
@@ -22,6 +24,12 @@ namespace formats::rtf {
 // empty size keeps the picture's own size. The error is the loader's (BadData
 // for anything it cannot read).
 Result<QImage> decodeRtfPicture(const RtfPicture& picture, QSize renderSize = QSize());
+
+// The size in pixels decodeRtfPicture(picture, renderSize) decodes the picture
+// at before any scaling, read from the picture's header without decoding it;
+// nothing when the header does not say. Metafiles count at the size they are
+// rendered at (renderSize, or at most 2048 pixels square without one).
+std::optional<QSize> decodedSize(const RtfPicture& picture, QSize renderSize = QSize());
 
 // The size in pixels at which the document shows the picture: its goal size
 // (\picwgoal, \pichgoal, in twips at 96 dots per inch) when it has one, else a

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace formats::rtf {
@@ -337,20 +338,32 @@ private:
 
     // ---- Pictures ----
 
+    // Two budgets keep a document's pictures in bounds: the pixels kept for
+    // showing, and the pixels decoded on the way (a large bitmap shown small
+    // is decoded whole, then scaled down). Both are checked before decoding
+    // where the picture's header tells its size.
     void insertPicture(QTextCursor& cursor, int index) {
         if (index < 0 || index >= m_document.pictures.size())
             return;
         const RtfPicture& picture = m_document.pictures[index];
         const QSize wanted = displaySize(picture);
-        if (wanted.isValid() && !fitsBudget(wanted))
+        if (wanted.isValid() && !fits(wanted, m_keptBytes, kMaxDocumentPixelBytes))
             return;
+        const std::optional<QSize> decoded = decodedSize(picture, wanted);
+        if (decoded) {
+            if (!fits(*decoded, m_decodedBytes, kMaxDocumentDecodeBytes))
+                return;
+            m_decodedBytes += pixelBytes(*decoded);
+        }
         Result<QImage> image = decodeRtfPicture(picture, wanted);
         if (!image)
             return;
+        if (!decoded)
+            m_decodedBytes += pixelBytes(image->size());
         const QSize shown = wanted.isValid() ? wanted : displaySize(picture, image->size());
-        if (!shown.isValid() || !fitsBudget(image->size()))
+        if (!shown.isValid() || !fits(image->size(), m_keptBytes, kMaxDocumentPixelBytes))
             return;
-        m_pixelBytes += qsizetype(image->width()) * image->height() * 4;
+        m_keptBytes += pixelBytes(image->size());
         const QString name = QStringLiteral("rtfpicture:%1").arg(index);
         m_target.addResource(QTextDocument::ImageResource, QUrl(name), *image);
         QTextImageFormat format;
@@ -360,14 +373,19 @@ private:
         cursor.insertImage(format);
     }
 
-    bool fitsBudget(QSize size) const {
-        return qsizetype(size.width()) * size.height() * 4 <= kMaxDocumentPixelBytes - m_pixelBytes;
+    static qsizetype pixelBytes(QSize size) {
+        return qsizetype(std::max(size.width(), 0)) * std::max(size.height(), 0) * 4;
+    }
+
+    static bool fits(QSize size, qsizetype used, qsizetype budget) {
+        return pixelBytes(size) <= budget - used;
     }
 
     const RtfDocument& m_document;
     QTextDocument& m_target;
     std::map<std::pair<qsizetype, int>, qsizetype> m_tables;
-    qsizetype m_pixelBytes = 0;
+    qsizetype m_keptBytes = 0;
+    qsizetype m_decodedBytes = 0;
 };
 
 }  // namespace

@@ -10,8 +10,12 @@ class QTextDocument;
 namespace formats::rtf {
 
 // The most memory the pictures of one document may take as pixels, 4 bytes
-// each. Pictures past it are left out; the rest of the document still shows.
+// each, once shown; and the most they may take while they are decoded, all
+// together (a bitmap larger than it is shown is decoded whole first). This
+// bounds both the memory a document keeps and the work it costs. Pictures
+// past either are left out; the rest of the document still shows.
 inline constexpr qsizetype kMaxDocumentPixelBytes = qsizetype(64) * 1024 * 1024;
+inline constexpr qsizetype kMaxDocumentDecodeBytes = qsizetype(256) * 1024 * 1024;
 
 // Replaces the content of `target` with the document: character and paragraph
 // formats, tabs, line breaks, tables and pictures.
@@ -25,7 +29,7 @@ inline constexpr qsizetype kMaxDocumentPixelBytes = qsizetype(64) * 1024 * 1024;
 // Pictures are decoded once each (decodeRtfPicture) at the size the document
 // shows them, added as image resources and shown at that size. A picture that
 // cannot be decoded, or that would take the document's pictures past
-// kMaxDocumentPixelBytes, is left out.
+// kMaxDocumentPixelBytes or kMaxDocumentDecodeBytes, is left out.
 void toTextDocument(const RtfDocument& document, QTextDocument& target);
 
 }  // namespace formats::rtf
