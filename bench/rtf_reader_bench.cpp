@@ -1,7 +1,10 @@
 #include "formats/rtf/RtfReader.h"
+#include "formats/rtf/RtfToTextDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QTextDocument>
 
 namespace {
 
@@ -112,6 +115,38 @@ void readSameTextWithoutTable(benchmark::State& state) {
 }
 BENCHMARK(readSameTextWithoutTable)->Unit(benchmark::kMillisecond);
 
+// Building the shown document from what was read: what the rich-text box
+// does after reading, where a table becomes a QTextTable.
+void buildDocument(benchmark::State& state, const QByteArray& rtf) {
+    const auto document = formats::rtf::readRtf(rtf);
+    for (auto _ : state) {
+        QTextDocument shown;
+        formats::rtf::toTextDocument(*document, shown);
+        benchmark::DoNotOptimize(shown.blockCount());
+    }
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+}
+
+void buildTableDocument(benchmark::State& state) {
+    buildDocument(state, tableDocument(Layout::Table));
+}
+BENCHMARK(buildTableDocument)->Unit(benchmark::kMillisecond);
+
+void buildSameTextWithoutTable(benchmark::State& state) {
+    buildDocument(state, tableDocument(Layout::PlainText));
+}
+BENCHMARK(buildSameTextWithoutTable)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Documents need fonts, and fonts need a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -54,4 +54,15 @@ private:
     qsizetype m_pos = 0;
 };
 
+// The value of a hex digit (a byte of \'hh or of picture data), or -1.
+inline int hexDigit(int c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace formats::rtf

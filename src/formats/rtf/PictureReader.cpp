@@ -1,25 +1,12 @@
 #include "formats/rtf/PictureReader.h"
 
+#include "formats/rtf/ByteCursor.h"
 #include "formats/rtf/RtfLimits.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace formats::rtf {
-
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 void PictureReader::start(int depth) {
     m_depth = depth;
@@ -87,7 +74,7 @@ void PictureReader::hex(QByteArrayView digits) {
         return;
     const qsizetype before = m_picture.data.size();
     for (char c : digits) {
-        const int v = hexDigit(c);
+        const int v = hexDigit(static_cast<unsigned char>(c));
         if (v < 0)
             continue;
         if (m_highNibble < 0) {

@@ -15,6 +15,9 @@ inline constexpr qsizetype kMaxTotalPictureBytes = 256 * 1024 * 1024;
 inline constexpr int kMaxPictures = 10000;
 inline constexpr int kMaxTableEntries = 32768;
 
+// Lengths in twips are clamped to this: 22 inches, beyond any page.
+inline constexpr int kMaxTwips = 31680;
+
 // Every paragraph and run costs a few dozen bytes however little text it
 // holds; past kMaxElements of them, no more text is taken.
 inline constexpr qsizetype kMaxElements = 1000 * 1000;

@@ -44,7 +44,6 @@ struct GroupState {
 };
 
 constexpr int kMaxTabStops = 64;
-constexpr int kMaxLength = 31680;  // 22 inches in twips: beyond any page.
 constexpr int kMaxControlWordLength = 32;
 
 bool isLetter(int c) {
@@ -54,18 +53,8 @@ bool isDigit(int c) {
     return c >= '0' && c <= '9';
 }
 
-int hexValue(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 int clampLength(int twips) {
-    return std::clamp(twips, -kMaxLength, kMaxLength);
+    return std::clamp(twips, -kMaxTwips, kMaxTwips);
 }
 
 // A control word as written: its name and its optional signed number.
@@ -272,11 +261,11 @@ private:
         m_cursor.next();
         if (c == '\'') {
             // Two hex digits; a cut-off or bad escape yields nothing.
-            const int high = hexValue(m_cursor.peek());
+            const int high = hexDigit(m_cursor.peek());
             if (high < 0)
                 return;
             m_cursor.next();
-            const int low = hexValue(m_cursor.peek());
+            const int low = hexDigit(m_cursor.peek());
             if (low < 0)
                 return;
             m_cursor.next();

@@ -9,11 +9,10 @@ namespace formats::rtf {
 
 namespace {
 
-constexpr int kMaxLength = 31680;  // 22 inches in twips: beyond any page.
 constexpr int kMaxBorderWidth = 255;
 
 int clampLength(int twips) {
-    return std::clamp(twips, -kMaxLength, kMaxLength);
+    return std::clamp(twips, -kMaxTwips, kMaxTwips);
 }
 
 int& paddingOf(RtfPadding& padding, BorderSide side) {
@@ -76,7 +75,7 @@ void TableReader::word(const WordInfo& info, int parameter, int depth) {
             d = Definition{};
             return;
         case Word::RowGap:
-            d.row.gap = std::clamp(parameter, 0, kMaxLength);
+            d.row.gap = std::clamp(parameter, 0, kMaxTwips);
             return;
         case Word::RowLeft:
             d.row.left = clampLength(parameter);
@@ -129,11 +128,11 @@ void TableReader::word(const WordInfo& info, int parameter, int depth) {
             return;
         case Word::RowPadding:
             paddingOf(d.row.padding, static_cast<BorderSide>(info.value)) =
-                std::clamp(parameter, 0, kMaxLength);
+                std::clamp(parameter, 0, kMaxTwips);
             return;
         case Word::CellPadding:
             paddingOf(d.pending.padding, static_cast<BorderSide>(info.value)) =
-                std::clamp(parameter, 0, kMaxLength);
+                std::clamp(parameter, 0, kMaxTwips);
             return;
         case Word::CellVerticalAlign:
             d.pending.verticalAlignment = static_cast<RtfCellAlignment>(info.value);
