@@ -262,8 +262,8 @@ void TestRtfTables::caps() {
     QCOMPARE(deep.plainText().trimmed(), "deep");
 
     // A table whose grid would pass the cap on grid cells: one row of 64
-    // columns over 16,000 rows of one cell each. It is left out as a table;
-    // its text stays.
+    // columns over 600 rows of one cell each. It is left out as a table; its
+    // text stays.
     QByteArray tall = "{\\rtf1\\trowd";
     for (int c = 1; c <= kMaxTableColumns; ++c)
         tall += "\\cellx" + QByteArray::number(c * 100);
@@ -271,17 +271,29 @@ void TestRtfTables::caps() {
     for (int c = 0; c < kMaxTableColumns; ++c)
         tall += " w\\cell";
     tall += "\\row";
-    for (int r = 0; r < 16000; ++r)
+    for (int r = 0; r < 600; ++r)
         tall += "\\trowd\\cellx100\\intbl t\\cell\\row";
     tall += "}";
-    QVERIFY(16001 * qsizetype{kMaxTableColumns} > kMaxTableCells);
+    QVERIFY(601 * qsizetype{kMaxTableColumns} > kMaxTableCells);
     const RtfDocument tallDocument = read(tall);
     QVERIFY(tallDocument.truncated);
     QVERIFY(tallDocument.tables.isEmpty());
-    QCOMPARE(tallDocument.plainText().count('t'), 16000);
+    QCOMPARE(tallDocument.plainText().count('t'), 600);
     QTextDocument shown;
     toTextDocument(tallDocument, shown);
     QCOMPARE(tablesIn(*shown.rootFrame()).size(), 0);
+
+    // A table of 5,000 rows of 6 cells is within the cap.
+    QByteArray longRtf = "{\\rtf1";
+    for (int r = 0; r < 5000; ++r)
+        longRtf +=
+            "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\cellx5000\\cellx6000"
+            "\\intbl a\\cell b\\cell c\\cell d\\cell e\\cell f\\cell\\row";
+    longRtf += "}";
+    const RtfDocument longDocument = read(longRtf);
+    QVERIFY(!longDocument.truncated);
+    QCOMPARE(longDocument.tables.size(), 1);
+    QCOMPARE(longDocument.tables.first().rows.size(), 5000);
 
     // Paragraphs and runs past kMaxElements are not read.
     QByteArray many = "{\\rtf1 ";

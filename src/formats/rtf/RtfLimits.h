@@ -26,9 +26,11 @@ inline constexpr qsizetype kMaxElements = 1000 * 1000;
 // nested deeper than kMaxTableDepth are read as part of the deepest one
 // allowed, and a table whose grid (rows times columns) would take the
 // document past kMaxTableCells is left out, its text kept as plain
-// paragraphs.
+// paragraphs. The toolkit lays out a table at roughly 0.1 ms a cell, so the
+// cells of one document are capped at a few seconds of layout; a table of
+// 5,000 rows of 6 cells still fits.
 inline constexpr int kMaxTableColumns = 64;
 inline constexpr int kMaxTableDepth = 16;
-inline constexpr qsizetype kMaxTableCells = 1000 * 1000;
+inline constexpr qsizetype kMaxTableCells = 32 * 1024;
 
 }  // namespace formats::rtf
