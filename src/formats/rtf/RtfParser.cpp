@@ -663,7 +663,10 @@ private:
         if (state().hidden)
             return;
         bytes = bytes.first(reserveText(bytes.size()));
-        if (bytes.isEmpty() || currentRun() == nullptr)
+        if (bytes.isEmpty())
+            return;
+        // The open run takes the text unless the format may have changed.
+        if ((!m_runOpen || m_formatDirty) && currentRun() == nullptr)
             return;
         const int codePage = state().codePage;
         if (!m_pendingBytes.empty() && codePage != m_pendingCodePage)
@@ -701,7 +704,8 @@ private:
 
     void endParagraph() {
         const qsizetype index = closeParagraph();
-        if (index >= 0)
+        // Most paragraphs are in the body with no table open: nothing to tell.
+        if (index >= 0 && (state().tableDepth > 0 || m_tables.isOpen(1)))
             m_tables.paragraphEnded(index, state().tableDepth);
     }
 
