@@ -1,5 +1,6 @@
 #include "platform/dialogs/DialogService.h"
 
+#include "platform/dialogs/InsertObjectBox.h"
 #include "platform/dialogs/MessageBoxStyle.h"
 
 #include <QApplication>
@@ -71,6 +72,14 @@ PrinterDialogAnswer QtDialogService::printerDialog(const PrinterDialogRequest& r
         return PrinterDialogAnswer::cancel();
     }
     return PrinterDialogAnswer::ok(printer.copyCount(), printer.printerName());
+}
+
+InsertObjectAnswer QtDialogService::insertObjectDialog(const InsertObjectRequest& request) {
+    InsertObjectBox dialog(request, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) {
+        return InsertObjectAnswer::cancel();
+    }
+    return dialog.answer();
 }
 
 DialogService& dialogService() {

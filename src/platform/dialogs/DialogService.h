@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dialogs/InsertObjectRequest.h"
+
 #include <QString>
 
 class QWidget;
@@ -37,6 +39,9 @@ public:
 
     // A modal printer dialog; returns when the user has closed it.
     virtual PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) = 0;
+
+    // A modal insert-object dialog; returns when the user has closed it.
+    virtual InsertObjectAnswer insertObjectDialog(const InsertObjectRequest& request) = 0;
 };
 
 // The real dialogs, on Qt.
@@ -44,6 +49,7 @@ class QtDialogService : public DialogService {
 public:
     void messageBox(const QString& text, int style, const QString& title) override;
     PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) override;
+    InsertObjectAnswer insertObjectDialog(const InsertObjectRequest& request) override;
 };
 
 // The service in use; the real one unless a test installed another.
