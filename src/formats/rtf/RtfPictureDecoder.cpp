@@ -85,11 +85,7 @@ Result<QByteArray> deviceBitmapAsDib(const RtfPicture& picture) {
 // `renderSize`.
 Result<QImage> load(RtfPictureType type, QByteArrayView bytes, QSize renderSize) {
     if (type == RtfPictureType::Png || type == RtfPictureType::Jpeg) {
-        picture::DecodeResult result =
-            picture::decodeWithQt(bytes, type == RtfPictureType::Png ? "png" : "jpeg");
-        if (result.image.isNull())
-            return badData(result.error);
-        return std::move(result.image);
+        return picture::decodeWithQt(bytes, type == RtfPictureType::Png ? "png" : "jpeg");
     }
     try {
         return decodePicture(bytes, renderSize).image();
