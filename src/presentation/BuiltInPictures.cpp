@@ -59,9 +59,8 @@ QImage iconImage(int side) {
     return result;
 }
 
-}  // namespace
-
-platform::Picture longBoxPicture() {
+// Painted and dithered, which takes several milliseconds.
+platform::Picture drawLongBoxPicture() {
     QImage image(640, 480, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -96,10 +95,21 @@ platform::Picture longBoxPicture() {
     return platform::Picture(image.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither));
 }
 
+}  // namespace
+
+platform::Picture longBoxPicture() {
+    // Drawn at the first call only; every main screen shares the one image.
+    static const platform::Picture picture = drawLongBoxPicture();
+    return picture;
+}
+
 QIcon programIcon() {
+    // The two sizes are drawn at the first call only.
+    static const QImage large = iconImage(32);
+    static const QImage small = iconImage(16);
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(iconImage(32)));
-    icon.addPixmap(QPixmap::fromImage(iconImage(16)));
+    icon.addPixmap(QPixmap::fromImage(large));
+    icon.addPixmap(QPixmap::fromImage(small));
     return icon;
 }
 

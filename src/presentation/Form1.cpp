@@ -5,6 +5,7 @@
 #include "platform/controls/Appearance.h"
 #include "platform/media/Mci.h"
 #include "platform/picture/LoadPicture.h"
+#include "platform/picture/PictureBatch.h"
 #include "platform/printing/Printer.h"
 #include "platform/window/ContextMenus.h"
 #include "platform/window/WindowHandles.h"
@@ -25,6 +26,14 @@ namespace {
 Form1* g_instance = nullptr;
 
 constexpr OleColour kBlue = 0x00FF0000;
+
+// The eight picture files, after `folder` (empty for relative names).
+QStringList pictureFiles(const QString& folder) {
+    QStringList names;
+    for (int n = 0; n < mediafolder::kPictureSlots; ++n)
+        names << folder + mediafolder::pictureFile(n);
+    return names;
+}
 
 }  // namespace
 
@@ -177,17 +186,22 @@ void Form1::Form_Load() {
     // The media folder's path with one separator at its end, for the joined names below.
     const QString folder = mediafolder::joinedPathWithTest(QString());
 
+    // The eight files are decoded once, all at once, for both animations;
+    // each step below still opens its file and takes the picture only while
+    // the file is the one decoded.
+    const PictureBatch pictures(pictureFiles(folder));
+
     // Step-by-step from here to the end: each load that fails is skipped.
     for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] {
-            TegoAnim1->SetFramePicture(n, LoadPicture(folder + mediafolder::pictureFile(n)));
+            TegoAnim1->SetFramePicture(n, pictures.load(folder + mediafolder::pictureFile(n)));
         });
     }
     step([this] { TegoAnim2->SetFrameCount(8); });
     makeMediaDriveAndFolderCurrent();
     for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] {
-            TegoAnim2->SetFramePicture(n, LoadPicture(folder + mediafolder::pictureFile(n)));
+            TegoAnim2->SetFramePicture(n, pictures.load(folder + mediafolder::pictureFile(n)));
         });
     }
     makeMediaDriveAndFolderCurrent();
@@ -200,13 +214,18 @@ void Form1::Form_Activate() {
     setMousePointer(MousePointer::Default);
     makeMediaDriveAndFolderCurrent();
 
-    // Step-by-step: relative names, found in the media folder just made current.
+    // Relative names, found in the media folder just made current; each file
+    // decoded once for both animations, and not at all while it is the file
+    // decoded at an earlier load (LoadPicture's cache).
+    const PictureBatch pictures(pictureFiles(QString()));
+
+    // Step-by-step from here to the end.
     for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
-        step([&] { TegoAnim1->SetFramePicture(n, LoadPicture(mediafolder::pictureFile(n))); });
+        step([&] { TegoAnim1->SetFramePicture(n, pictures.load(mediafolder::pictureFile(n))); });
     }
     makeMediaDriveAndFolderCurrent();
     for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
-        step([&] { TegoAnim2->SetFramePicture(n, LoadPicture(mediafolder::pictureFile(n))); });
+        step([&] { TegoAnim2->SetFramePicture(n, pictures.load(mediafolder::pictureFile(n))); });
     }
     makeMediaDriveAndFolderCurrent();
     step([this] { RichTextBox1->LoadFile(mediafolder::kHeaderText, 0); });
