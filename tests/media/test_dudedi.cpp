@@ -1,15 +1,12 @@
 // The multimedia control, played through a real sound server and heard on its
 // monitor: the verbs, the position and length, cutting one clip off with the
 // next, the files it must refuse, MIDI synthesis and video in a widget.
-#include <gst/gst.h>
-
 #include "DemoMedia.h"
 #include "MediaFiles.h"
 #include "SoundMonitor.h"
 
 #include "platform/disk/CurrentDirectory.h"
 #include "platform/media/Dudedi.h"
-#include "platform/media/GstMediaDevice.h"
 #include "platform/media/MediaDevice.h"
 #include "platform/media/VideoSurface.h"
 #include "platform/window/WindowHandles.h"
@@ -44,32 +41,6 @@ bool near(const QColor& a, const QColor& b, int tolerance = 40) {
     return std::abs(a.red() - b.red()) <= tolerance &&
            std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-// The soundfont of the fluidsynth element in the control's pipeline, or empty.
-QString synthSoundFont(const Dudedi& control) {
-    auto* device = qobject_cast<platform::GstMediaDevice*>(control.device());
-    if (device == nullptr) {
-        return {};
-    }
-    QString font;
-    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(device->pipeline()));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
-        auto* element = GST_ELEMENT(g_value_get_object(&item));
-        GstElementFactory* factory = gst_element_get_factory(element);
-        if (factory != nullptr &&
-            QByteArray(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) == "fluiddec") {
-            gchar* name = nullptr;
-            g_object_get(element, "soundfont", &name, nullptr);
-            font = QString::fromLocal8Bit(name);
-            g_free(name);
-        }
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(elements);
-    return font;
 }
 
 }  // namespace
@@ -299,8 +270,9 @@ private slots:
         QCOMPARE(control.Mode(), QString("Stopped"));
         QVERIFY(control.Length() > 1500);
         // Synthesised by fluidsynth with the General MIDI soundfont found on the system.
-        QVERIFY(!platform::GstMediaDevice::soundFont().isEmpty());
-        QCOMPARE(synthSoundFont(control), platform::GstMediaDevice::soundFont());
+        QVERIFY(!platform::generalMidiSoundFont().isEmpty());
+        QTRY_VERIFY(control.device()->isReady());
+        QCOMPARE(control.device()->synthesiserSoundFont(), platform::generalMidiSoundFont());
         QTRY_VERIFY_WITH_TIMEOUT(monitor.silent(), kHeard);
         control.setCommand(QStringLiteral("Play"));
         QTRY_VERIFY_WITH_TIMEOUT(monitor.level() > 0.02, kHeard);
