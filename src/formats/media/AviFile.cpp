@@ -142,7 +142,8 @@ Result<VideoStream> readHeaderList(const QByteArray& list) {
                 avi.rate = header.rate;
                 avi.width = format->width;
                 avi.topDown = format->height < 0;
-                avi.height = int(std::min<qint64>(std::abs(qint64(format->height)), kMaxDimension + 1));
+                avi.height =
+                    int(std::min<qint64>(std::abs(qint64(format->height)), kMaxDimension + 1));
                 avi.compression = format->compression;
                 videoIndex = streamIndex;
             }
@@ -188,8 +189,8 @@ Result<AviFile> readAviStructure(const ReadAt& read, qint64 fileSize) {
         TRY(const ChunkHeader chunk, chunkAt(read, at, riffEnd));
         if (chunk.listType == "hdrl" && !avi) {
             if (chunk.size > kAviHeaderListLimit) {
-                return Error{FailureKind::Refused, QStringLiteral("a header list of %1 bytes")
-                                                       .arg(chunk.size)};
+                return Error{FailureKind::Refused,
+                             QStringLiteral("a header list of %1 bytes").arg(chunk.size)};
             }
             const QByteArray list = read(at + kListHeaderSize, chunk.size - 4);
             if (list.size() != qint64(chunk.size) - 4) {

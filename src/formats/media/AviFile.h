@@ -14,8 +14,8 @@ namespace formats::media {
 // list of stream data chunks).
 struct AviFile {
     int width = 0;
-    int height = 0;         // always positive
-    bool topDown = false;   // the frame's rows are stored top row first
+    int height = 0;           // always positive
+    bool topDown = false;     // the frame's rows are stored top row first
     quint32 compression = 0;  // the video format's four-character code (0: uncompressed)
     // The video stream's frame rate as the stream header gives it.
     quint32 scale = 0;

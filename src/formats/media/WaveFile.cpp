@@ -65,8 +65,8 @@ qint64 WaveFile::sampleCount() const {
     const qint64 rest = dataSize % blockAlign;
     const qint64 headerBytes = (formatTag == kImaAdpcm ? 4 : 7) * qint64(channels);
     if (rest > headerBytes) {
-        samples += std::min(perBlock, (rest - headerBytes) * 2 / channels +
-                                          (formatTag == kImaAdpcm ? 1 : 2));
+        samples += std::min(perBlock,
+                            (rest - headerBytes) * 2 / channels + (formatTag == kImaAdpcm ? 1 : 2));
     }
     // The fact chunk tells how many of the last block's samples are real; it
     // cannot add samples that the data does not hold.
@@ -105,8 +105,8 @@ Result<WaveFile> readWaveHeader(QByteArrayView prefix, qint64 fileSize) {
             return wave;
         }
         if (qint64(*size) > left) {
-            return badData(QStringLiteral("a chunk claims %1 bytes, more than the file holds")
-                               .arg(*size));
+            return badData(
+                QStringLiteral("a chunk claims %1 bytes, more than the file holds").arg(*size));
         }
         if (*id == "fmt ") {
             if (*size > kWaveFormatChunkLimit) {

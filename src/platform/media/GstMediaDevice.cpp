@@ -109,17 +109,16 @@ GstCaps* waveCaps(const WaveFile& wave) {
                                    wave.sampleRate, "channels", G_TYPE_INT, wave.channels, nullptr);
     }
     if (wave.formatTag == WaveFile::kALaw || wave.formatTag == WaveFile::kMuLaw) {
-        return gst_caps_new_simple(wave.formatTag == WaveFile::kALaw ? "audio/x-alaw"
-                                                                     : "audio/x-mulaw",
-                                   "rate", G_TYPE_INT, wave.sampleRate, "channels", G_TYPE_INT,
-                                   wave.channels, nullptr);
+        return gst_caps_new_simple(
+            wave.formatTag == WaveFile::kALaw ? "audio/x-alaw" : "audio/x-mulaw", "rate",
+            G_TYPE_INT, wave.sampleRate, "channels", G_TYPE_INT, wave.channels, nullptr);
     }
     if (wave.isAdpcm() && wave.samplesPerBlock() > 0) {
-        GstCaps* caps = gst_caps_new_simple(
-            "audio/x-adpcm", "layout", G_TYPE_STRING,
-            wave.formatTag == WaveFile::kImaAdpcm ? "dvi" : "microsoft", "block_align", G_TYPE_INT,
-            wave.blockAlign, "rate", G_TYPE_INT, wave.sampleRate, "channels", G_TYPE_INT,
-            wave.channels, nullptr);
+        GstCaps* caps =
+            gst_caps_new_simple("audio/x-adpcm", "layout", G_TYPE_STRING,
+                                wave.formatTag == WaveFile::kImaAdpcm ? "dvi" : "microsoft",
+                                "block_align", G_TYPE_INT, wave.blockAlign, "rate", G_TYPE_INT,
+                                wave.sampleRate, "channels", G_TYPE_INT, wave.channels, nullptr);
         if (!wave.formatExtension.isEmpty()) {
             GstBuffer* extension = gst_buffer_new_memdup(wave.formatExtension.constData(),
                                                          gsize(wave.formatExtension.size()));
@@ -278,8 +277,8 @@ struct Callbacks {
         }
         const WaveFile& wave = *backend->wave;
         const qint64 perBlock = wave.isUncompressed() ? 1 : wave.samplesPerBlock();
-        const qint64 sample = qint64(gst_util_uint64_scale(offset, guint64(wave.sampleRate),
-                                                           GST_SECOND));
+        const qint64 sample =
+            qint64(gst_util_uint64_scale(offset, guint64(wave.sampleRate), GST_SECOND));
         const qint64 block = std::min(sample / perBlock, wave.dataSize / wave.blockAlign);
         backend->feedOffset = block * wave.blockAlign;
         backend->feedSamples = block * perBlock;
@@ -350,9 +349,8 @@ formats::Result<void> build(Backend& backend, const QString& path) {
     QString uri = QStringLiteral("appsrc://");
     switch (backend.kind) {
         case DeviceKind::WaveAudio: {
-            TRY(WaveFile wave,
-                formats::media::readWaveHeader(file.read(0, formats::media::kWaveHeaderLimit),
-                                               file.size()));
+            TRY(WaveFile wave, formats::media::readWaveHeader(
+                                   file.read(0, formats::media::kWaveHeaderLimit), file.size()));
             backend.lengthMs = wave.lengthMs();
             backend.feedCaps = waveCaps(wave);
             backend.wave = wave;
@@ -517,8 +515,7 @@ GstMediaDevice::~GstMediaDevice() {
         gst_object_unref(bus);
         if (m_backend->videoSink != nullptr) {
             GstAppSinkCallbacks none = {};
-            gst_app_sink_set_callbacks(GST_APP_SINK(m_backend->videoSink), &none, nullptr,
-                                       nullptr);
+            gst_app_sink_set_callbacks(GST_APP_SINK(m_backend->videoSink), &none, nullptr, nullptr);
         }
         m_backend.reset();
     }
@@ -665,8 +662,7 @@ qint64 GstMediaDevice::position() {
         return m_lengthMs;
     }
     gint64 nanoseconds = 0;
-    if (!gst_element_query_position(pipeline(), GST_FORMAT_TIME, &nanoseconds) ||
-        nanoseconds < 0) {
+    if (!gst_element_query_position(pipeline(), GST_FORMAT_TIME, &nanoseconds) || nanoseconds < 0) {
         return 0;
     }
     return std::min(nanoseconds / qint64(GST_MSECOND), m_lengthMs);

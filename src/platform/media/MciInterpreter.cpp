@@ -227,8 +227,7 @@ quint32 MciInterpreter::open(const QString& element, const QStringList& options,
         Qt::QueuedConnection);
     // A file that turns out not to play closes its device (and its window).
     connect(
-        media.get(), &MediaDevice::failed, this, [this, key] { close(key); },
-        Qt::QueuedConnection);
+        media.get(), &MediaDevice::failed, this, [this, key] { close(key); }, Qt::QueuedConnection);
     Device& device = m_devices[key];
     device.media = std::move(media);
     device.autoOpened = autoOpen;
@@ -276,8 +275,8 @@ quint32 MciInterpreter::status(Device& device, const QStringList& options, QStri
     }
     const QString item = options.first().toLower();
     if (item == QLatin1String("mode")) {
-        *result = device.media->isReady() ? modeName(device.media->mode())
-                                          : QStringLiteral("not ready");
+        *result =
+            device.media->isReady() ? modeName(device.media->mode()) : QStringLiteral("not ready");
     } else if (item == QLatin1String("position")) {
         *result = QString::number(device.media->position());
     } else if (item == QLatin1String("length")) {

@@ -41,8 +41,8 @@ QByteArray RegularFile::read(qint64 offset, qint64 count) const {
     QByteArray bytes(std::min(count, m_size - offset), Qt::Uninitialized);
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::pread(m_fd, bytes.data() + done, size_t(bytes.size() - done),
-                                    off_t(offset + done));
+        const ssize_t got =
+            ::pread(m_fd, bytes.data() + done, size_t(bytes.size() - done), off_t(offset + done));
         if (got <= 0) {
             break;
         }
