@@ -29,8 +29,11 @@ bool fileContentMatches(DeviceKind kind, const QString& path);
 // while it opens, off the interface thread; it then becomes ready (stopped at
 // the start of its content, or playing when play() was asked meanwhile) or
 // fails. It closes when destroyed: destroying it while it opens cancels the
-// open. Used from the interface thread only; no call blocks for longer than a
-// frame, except where a comment says otherwise, and nothing throws.
+// open (the worker tears down what it built), destroying a ready device stops
+// its pipeline and joins its streaming threads (a few milliseconds). Used from
+// the interface thread only; no call blocks for longer than a frame, except
+// where a comment says otherwise, and nothing throws. Signals are emitted on
+// the interface thread.
 class MediaDevice : public QObject {
     Q_OBJECT
 
