@@ -10,11 +10,16 @@
 # descriptors flat).
 #
 # usage: bench/soak.sh [steps]       (default 10000: 10,000 plays and 10,000 activations)
-# environment: SOAK_DISPLAY (default :99), SOAK_BUILD (default build-bench)
+# environment: SOAK_DISPLAY (default :99), SOAK_BUILD (default build-bench),
+#   SOAK_EVERY (steps between readings, default 1000), SOAK_PLAYS=0 or
+#   SOAK_ACTIVATIONS=0 (leave one of the two out, to tell where growth comes from)
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 source "$ROOT/scripts/services.sh"
 
 STEPS="${1:-10000}"
+EVERY="${SOAK_EVERY:-1000}"
+PLAYS="${SOAK_PLAYS:-1}"
+ACTIVATIONS="${SOAK_ACTIVATIONS:-1}"
 BUILD="${SOAK_BUILD:-$ROOT/build-bench}"
 export DISPLAY="${SOAK_DISPLAY:-:99}"
 
@@ -86,10 +91,10 @@ printf '%8s %10s %8s %12s\n' steps "RSS (kB)" threads descriptors
 printf '%8d %10d %8d %12d\n' 0 "$RSS0" "$THREADS0" "$FDS0"
 STARTED=$(date +%s)
 for n in $(seq 1 "$STEPS"); do
-    play "$n"
+    if [ "$PLAYS" = 1 ]; then play "$n"; fi
     sleep 0.05
-    activate
-    if (( n % 1000 == 0 )); then
+    if [ "$ACTIVATIONS" = 1 ]; then activate; fi
+    if (( n % EVERY == 0 )); then
         read -r RSS THREADS FDS < <(memory)
         printf '%8d %10d %8d %12d\n' "$n" "$RSS" "$THREADS" "$FDS"
     fi
@@ -98,6 +103,7 @@ ELAPSED=$(( $(date +%s) - STARTED ))
 # Idle workers and devices still playing settle before the last reading.
 sleep 40
 read -r RSS THREADS FDS < <(memory)
-printf 'after %d plays and %d activations in %d s, settled 40 s:\n' "$STEPS" "$STEPS" "$ELAPSED"
+printf 'after %d plays and %d activations in %d s, settled 40 s:\n' $(( STEPS * PLAYS )) \
+    $(( STEPS * ACTIVATIONS )) "$ELAPSED"
 printf '  RSS %d kB -> %d kB (growth %+d kB); threads %d -> %d; descriptors %d -> %d\n' \
     "$RSS0" "$RSS" $(( RSS - RSS0 )) "$THREADS0" "$THREADS" "$FDS0" "$FDS"

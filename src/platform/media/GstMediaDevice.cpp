@@ -146,6 +146,9 @@ struct Backend {
             gst_element_set_state(pipeline, GST_STATE_NULL);
             gst_object_unref(pipeline);
         }
+        if (feedCaps != nullptr) {
+            gst_caps_unref(feedCaps);
+        }
         --g_devicesAlive;
     }
     Backend(const Backend&) = delete;
