@@ -53,8 +53,10 @@ constexpr GstClockTime kOpenTimeout = 5 * GST_SECOND;
 constexpr GstClockTime kCancelPoll = 20 * GST_MSECOND;
 // How long a move back to the start may take to show its first frame.
 constexpr GstClockTime kSeekWait = 2 * GST_SECOND;
-// The bytes of a wave's data handed to GStreamer at a time (whole blocks).
-constexpr qint64 kFeedBytes = 16 * 1024;
+// The bytes of a wave's data handed to GStreamer at a time (whole blocks, at
+// least one): a few tens of milliseconds of sound, as GStreamer's own WAV
+// parser hands them out, so that the sink is fed in small steps.
+constexpr qint64 kFeedBytes = 4096;
 
 std::atomic<int> g_devicesAlive{0};
 
