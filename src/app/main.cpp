@@ -17,9 +17,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     platform::installFontSubstitutions();
-    // The main screen ends the program itself when it is unloaded; the start-up
-    // window going away must not.
-    QApplication::setQuitOnLastWindowClosed(false);
+    // Closing the program's last window (its close box, Alt+F4, a window
+    // manager's close request) ends the program as Exit does: the event loop
+    // ends and the media devices close with it. The start-up window going away
+    // at the acceptance button is no close: the main screen is loaded by then.
+    QApplication::setQuitOnLastWindowClosed(true);
 
     // The start-up window is the first window and the only way in.
     auto* preload = new presentation::Preload();

@@ -1,12 +1,13 @@
 #include "platform/dialogs/DialogService.h"
 
+#include "platform/Failure.h"
+#include "platform/dialogs/InsertObjectBox.h"
 #include "platform/dialogs/MessageBoxStyle.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace platform::dialogs {
 
@@ -58,19 +59,32 @@ void QtDialogService::messageBox(const QString& text, int style, const QString& 
 }
 
 PrinterDialogAnswer QtDialogService::printerDialog(const PrinterDialogRequest& request) {
-    const QPrinterInfo start = request.printerName.isEmpty()
-                                   ? QPrinterInfo::defaultPrinter()
-                                   : QPrinterInfo::printerInfo(request.printerName);
-    QPrinter printer(start);
-    printer.setCopyCount(request.copies);
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
-    if (!request.title.isEmpty()) {
-        dialog.setWindowTitle(request.title);
+    QPrinter printer(QPrinter::HighResolution);
+    try {
+        printing::applySettings(request.start, printer);
+    } catch (const Failure&) {
+        // A printer that has gone since: the dialog starts on the default one.
+        printing::applySettings({}, printer);
     }
+    if (request.start.printsToFile()) {
+        printer.setOutputFileName(request.start.outputFileName);
+    }
+    printer.setCopyCount(request.start.copies);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    // Every job of the program is printed whole: there are no pages to choose.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted) {
         return PrinterDialogAnswer::cancel();
     }
-    return PrinterDialogAnswer::ok(printer.copyCount(), printer.printerName());
+    return PrinterDialogAnswer::ok(printing::settingsOf(printer));
+}
+
+InsertObjectAnswer QtDialogService::insertObjectDialog(const InsertObjectRequest& request) {
+    InsertObjectBox dialog(request, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) {
+        return InsertObjectAnswer::cancel();
+    }
+    return dialog.answer();
 }
 
 DialogService& dialogService() {

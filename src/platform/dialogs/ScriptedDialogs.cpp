@@ -19,4 +19,9 @@ PrinterDialogAnswer ScriptedDialogs::printerDialog(const PrinterDialogRequest& r
     return takeAnswer(m_printerAnswers);
 }
 
+InsertObjectAnswer ScriptedDialogs::insertObjectDialog(const InsertObjectRequest& request) {
+    m_insertObjectDialogs.append(request);
+    return takeAnswer(m_insertObjectAnswers);
+}
+
 }  // namespace platform::dialogs

@@ -27,12 +27,18 @@ public:
 
     void messageBox(const QString& text, int style, const QString& title) override;
     PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) override;
+    InsertObjectAnswer insertObjectDialog(const InsertObjectRequest& request) override;
 
     // Queues the answer of the next printer dialog.
     void answerPrinterDialog(const PrinterDialogAnswer& answer) { m_printerAnswers.append(answer); }
+    // Queues the answer of the next insert-object dialog.
+    void answerInsertObjectDialog(const InsertObjectAnswer& answer) {
+        m_insertObjectAnswers.append(answer);
+    }
 
     const QList<MessageBoxCall>& messageBoxes() const { return m_messageBoxes; }
     const QList<PrinterDialogRequest>& printerDialogs() const { return m_printerDialogs; }
+    const QList<InsertObjectRequest>& insertObjectDialogs() const { return m_insertObjectDialogs; }
 
 private:
     // The next queued answer, or the cancelled one when none is left.
@@ -44,6 +50,8 @@ private:
     QList<MessageBoxCall> m_messageBoxes;
     QList<PrinterDialogRequest> m_printerDialogs;
     QList<PrinterDialogAnswer> m_printerAnswers;
+    QList<InsertObjectRequest> m_insertObjectDialogs;
+    QList<InsertObjectAnswer> m_insertObjectAnswers;
 };
 
 }  // namespace platform::dialogs

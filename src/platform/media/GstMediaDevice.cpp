@@ -19,8 +19,9 @@
 #include "formats/media/AviFile.h"
 #include "formats/media/MidiFile.h"
 #include "formats/media/WaveFile.h"
+#include "platform/Failure.h"
+#include "platform/disk/RegularFile.h"
 #include "platform/media/MediaDevice.h"
-#include "platform/media/RegularFile.h"
 #include "platform/media/VideoSurface.h"
 
 #include <QCoreApplication>
@@ -157,7 +158,7 @@ struct Backend {
     Backend& operator=(const Backend&) = delete;
 
     DeviceKind kind;
-    std::unique_ptr<RegularFile> file;
+    std::unique_ptr<disk::RegularFile> file;
     GstElement* pipeline = nullptr;
     GstElement* videoSink = nullptr;  // owned by the pipeline
     // What the file's data can play, worked out while opening; -1 when unknown.
@@ -173,17 +174,27 @@ struct Backend {
     qint64 feedOffset = 0;   // the next byte to hand over, from the start of what is fed
     qint64 feedSamples = 0;  // the samples handed over before it (timed buffers)
 
+    qint64 fileSize() const { return file->identity().size; }
+    // Bytes of the file; none on a read error, which ends what is fed. Never
+    // throws: it runs inside GStreamer's callbacks.
+    QByteArray readFile(qint64 offset, qint64 count) const {
+        try {
+            return file->readAt(offset, count);
+        } catch (const Failure&) {
+            return {};
+        }
+    }
     qint64 feedSize() const {
         if (feedCaps != nullptr) {
             return wave->dataSize;
         }
-        return memoryBytes.isEmpty() ? file->size() : memoryBytes.size();
+        return memoryBytes.isEmpty() ? fileSize() : memoryBytes.size();
     }
     QByteArray feedBytes(qint64 offset, qint64 count) const {
         if (!memoryBytes.isEmpty()) {
             return memoryBytes.mid(offset, count);
         }
-        return file->read((feedCaps != nullptr ? wave->dataOffset : 0) + offset, count);
+        return readFile((feedCaps != nullptr ? wave->dataOffset : 0) + offset, count);
     }
     // The samples a run of whole blocks (and a last cut-short one) holds.
     qint64 samplesIn(qint64 bytes) const {
@@ -346,39 +357,39 @@ struct Callbacks {
 formats::Result<void> build(Backend& backend, const QString& path) {
     using formats::Error;
     using formats::FailureKind;
-    backend.file = std::make_unique<RegularFile>(path);
-    const RegularFile& file = *backend.file;
-    if (!file.isOpen()) {
-        return Error{FailureKind::Unreadable, QStringLiteral("not a readable regular file")};
+    try {
+        backend.file = std::make_unique<disk::RegularFile>(path);
+    } catch (const Failure& failure) {
+        return Error{failure.kind(), QString::fromStdString(failure.what())};
     }
+    const qint64 size = backend.fileSize();
     QString uri = QStringLiteral("appsrc://");
     switch (backend.kind) {
         case DeviceKind::WaveAudio: {
             TRY(WaveFile wave, formats::media::readWaveHeader(
-                                   file.read(0, formats::media::kWaveHeaderLimit), file.size()));
+                                   backend.readFile(0, formats::media::kWaveHeaderLimit), size));
             backend.lengthMs = wave.lengthMs();
             backend.feedCaps = waveCaps(wave);
             backend.wave = wave;
             break;
         }
         case DeviceKind::Sequencer: {
-            if (file.size() > formats::media::kMidiFileLimit) {
+            if (size > formats::media::kMidiFileLimit) {
                 return Error{FailureKind::Refused, QStringLiteral("a MIDI file too large")};
             }
-            const QByteArray bytes = file.read(0, file.size());
+            const QByteArray bytes = backend.readFile(0, size);
             TRY(const formats::media::MidiFile midi, formats::media::checkMidiFile(bytes));
             backend.memoryBytes = bytes.mid(midi.offset, midi.size);
             break;
         }
         case DeviceKind::AviVideo: {
-            const formats::media::ReadAt read = [&file](qint64 offset, qint64 count) {
-                return file.read(offset, count);
+            const formats::media::ReadAt read = [&backend](qint64 offset, qint64 count) {
+                return backend.readFile(offset, count);
             };
-            TRY(const formats::media::AviFile avi,
-                formats::media::readAviStructure(read, file.size()));
+            TRY(const formats::media::AviFile avi, formats::media::readAviStructure(read, size));
             backend.lengthMs = avi.lengthMs();
             // GStreamer opens the very file that was checked, through its descriptor.
-            uri = QStringLiteral("file:///proc/self/fd/%1").arg(file.descriptor());
+            uri = QStringLiteral("file:///proc/self/fd/%1").arg(backend.file->descriptor());
             break;
         }
     }

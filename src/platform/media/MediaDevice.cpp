@@ -1,6 +1,7 @@
 #include "platform/media/MediaDevice.h"
 
-#include "platform/media/RegularFile.h"
+#include "platform/Failure.h"
+#include "platform/disk/RegularFile.h"
 
 namespace platform {
 
@@ -19,8 +20,12 @@ std::optional<DeviceKind> deviceKindFromName(const QString& name) {
 }
 
 bool fileContentMatches(DeviceKind kind, const QString& path) {
-    const RegularFile file(path);
-    const QByteArray head = file.read(0, 12);
+    QByteArray head;
+    try {
+        head = disk::RegularFile(path).readAt(0, 12);
+    } catch (const Failure&) {
+        return false;
+    }
     const bool riff = head.size() == 12 && head.startsWith("RIFF");
     switch (kind) {
         case DeviceKind::WaveAudio:
