@@ -129,7 +129,7 @@ Result<VideoStream> readHeaderList(const QByteArray& list) {
             const ByteReader stream(*strh);
             // The stream list starts with its header and then its format.
             if (!videoIndex && stream.matches(0, "strh") && stream.matches(8, "vids")) {
-                const quint32 headerSize = stream.u32(4).value_or(0);
+                const quint32 headerSize = stream.u32(4).valueOr(0);
                 const auto header =
                     stream.readPadded<AviStreamHeader>(8, std::min<qint64>(headerSize, 56));
                 const qint64 formatAt = 8 + qint64(headerSize) + (headerSize & 1);
