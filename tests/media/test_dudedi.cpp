@@ -202,7 +202,8 @@ private slots:
         const auto playOnce = [&](int n) {
             const bool isVideo = n % 2 == 1;
             openFile(control, isVideo ? "AviVideo" : "WaveAudio", isVideo ? video : wave);
-            QVERIFY(control.device() && control.device()->isReady());
+            QVERIFY2(control.device() && control.device()->isReady(),
+                     qPrintable(QStringLiteral("open %1: %2").arg(n).arg(control.Mode())));
             control.setCommand(QStringLiteral("Play"));
             control.setCommand(QStringLiteral("Close"));
         };
