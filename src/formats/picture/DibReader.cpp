@@ -470,15 +470,18 @@ void decodeRows(const uchar* data, qint64 stride, const Header& h, const QList<Q
     }
 }
 
-// Rows of 1 to 8 bits as an indexed image. Indices past the palette's end
-// show black, as the palette is padded to 256 entries with it.
+// Rows of 1 to 8 bits as a paletted image: two-colour pictures as one bit a
+// pixel (QImage::Format_Mono, whose rows are the file's own rows), the
+// others as one byte a pixel. Indices past the palette's end show black, as
+// the palette is padded with it.
 QImage indexedImage(const uchar* data, qint64 stride, const Header& h, const QList<QRgb>& palette) {
     const int bpp = h.bitCount;
-    QImage image = newImage(h.width, h.height, QImage::Format_Indexed8);
+    QImage image =
+        newImage(h.width, h.height, bpp == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
     if (image.isNull())
         return image;
     QList<QRgb> table = palette;
-    table.resize(kMaxPaletteEntries, qRgb(0, 0, 0));
+    table.resize(bpp == 1 ? 2 : kMaxPaletteEntries, qRgb(0, 0, 0));
     image.setColorTable(table);
     const int width = image.width();
     const int height = image.height();
@@ -489,6 +492,8 @@ QImage indexedImage(const uchar* data, qint64 stride, const Header& h, const QLi
         uchar* dst = pixels + bytesPerLine * (h.topDown ? r : height - 1 - r);
         if (bpp == 8)
             std::memcpy(dst, src, size_t(width));
+        else if (bpp == 1)
+            std::memcpy(dst, src, size_t(width + 7) / 8);
         else
             unpackIndices(src, width, bpp, dst);
     }
