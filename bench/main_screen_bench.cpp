@@ -8,6 +8,7 @@
 // once, one after the other, as a screen of stock widgets would.
 #include "BenchBitmaps.h"
 #include "Ratios.h"
+#include "platform/Memory.h"
 #include "platform/controls/Appearance.h"
 #include "platform/disk/CurrentDirectory.h"
 #include "presentation/Form1.h"
@@ -169,6 +170,8 @@ void oneFrame(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Memory kept as the program keeps it.
+    platform::setUpMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     platform::installFontSubstitutions();

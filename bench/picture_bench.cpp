@@ -1,5 +1,6 @@
 #include "BenchBitmaps.h"
 #include "Ratios.h"
+#include "platform/Memory.h"
 #include "platform/picture/LoadPicture.h"
 
 #include <benchmark/benchmark.h>
@@ -110,6 +111,8 @@ BENCHMARK(metafileChartEmf)->Unit(benchmark::kMicrosecond);
 
 // Metafile text needs fonts, and fonts need a GUI application.
 int main(int argc, char** argv) {
+    // Memory kept as the program keeps it.
+    platform::setUpMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
