@@ -1,4 +1,6 @@
+#include "configurator/Config.h"
 #include "platform/controls/Appearance.h"
+#include "presentation/Form1.h"
 #include "presentation/Preload.h"
 
 #include <QApplication>
@@ -12,6 +14,12 @@ int main(int argc, char* argv[]) {
     // The main screen ends the program itself when it is unloaded; the start-up
     // window going away must not.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // The main screen's Configure entry shows a fresh configurator each time.
+    presentation::Form1::setConfiguratorOpener([] {
+        auto* config = new configurator::Config;
+        config->ShowModal();
+    });
 
     // The start-up window is the first window and the only way in.
     auto* preload = new presentation::Preload();

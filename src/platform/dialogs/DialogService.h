@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/dialogs/ColourDialogRequest.h"
+#include "platform/dialogs/FileDialogRequest.h"
+#include "platform/dialogs/FontDialogRequest.h"
+
 #include <QString>
 
 class QWidget;
@@ -37,6 +41,19 @@ public:
 
     // A modal printer dialog; returns when the user has closed it.
     virtual PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) = 0;
+
+    // A modal dialog that chooses an existing file to open.
+    virtual FileDialogAnswer openDialog(const FileDialogRequest& request) = 0;
+
+    // A modal dialog that chooses the name to save a file under. Without the
+    // OverwritePrompt flag an existing file is taken without a question.
+    virtual FileDialogAnswer saveDialog(const FileDialogRequest& request) = 0;
+
+    // A modal colour dialog.
+    virtual ColourDialogAnswer colourDialog(const ColourDialogRequest& request) = 0;
+
+    // A modal font dialog.
+    virtual FontDialogAnswer fontDialog(const FontDialogRequest& request) = 0;
 };
 
 // The real dialogs, on Qt.
@@ -44,6 +61,10 @@ class QtDialogService : public DialogService {
 public:
     void messageBox(const QString& text, int style, const QString& title) override;
     PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) override;
+    FileDialogAnswer openDialog(const FileDialogRequest& request) override;
+    FileDialogAnswer saveDialog(const FileDialogRequest& request) override;
+    ColourDialogAnswer colourDialog(const ColourDialogRequest& request) override;
+    FontDialogAnswer fontDialog(const FontDialogRequest& request) override;
 };
 
 // The service in use; the real one unless a test installed another.

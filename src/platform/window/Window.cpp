@@ -54,8 +54,10 @@ void Window::Show() {
         if (QScreen* display = screen()) {
             setGeometry(display->availableGeometry());
         }
+        fixSizeUnlessSizable();
         showMaximized();
     } else {
+        fixSizeUnlessSizable();
         show();
     }
     raise();
@@ -107,6 +109,39 @@ void Window::becomeActive() {
     }
     activeWindowSlot() = this;
     Form_Activate();
+}
+
+void Window::setBorderStyle(WindowBorder border) {
+    m_border = border;
+    applyBorderAndTaskbar();
+}
+
+void Window::setShowInTaskbar(bool show) {
+    m_showInTaskbar = show;
+    applyBorderAndTaskbar();
+}
+
+void Window::applyBorderAndTaskbar() {
+    Qt::WindowFlags flags = m_showInTaskbar ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowCloseButtonHint;
+    switch (m_border) {
+        case WindowBorder::Sizable:
+            flags |= Qt::WindowMinMaxButtonsHint;
+            break;
+        case WindowBorder::FixedSingle:
+            flags |= Qt::WindowMinimizeButtonHint;
+            break;
+        case WindowBorder::FixedDialog:
+            break;
+    }
+    setWindowFlags(flags);
+}
+
+void Window::fixSizeUnlessSizable() {
+    if (m_border != WindowBorder::Sizable) {
+        setFixedSize(size());
+    }
 }
 
 void Window::setMousePointer(MousePointer pointer) {

@@ -16,6 +16,11 @@ namespace platform {
 // How a window shows itself when it is shown.
 enum class WindowState { Normal, Maximised };
 
+// The window's border: a sizable one with minimise and maximise buttons, or a
+// fixed one that the user cannot resize (a fixed dialog has no minimise or
+// maximise button; both keep the close box and the system menu).
+enum class WindowBorder { Sizable, FixedSingle, FixedDialog };
+
 // The base of every window of the program. A window is created in its design
 // state (the constructor lays out its controls), then loaded (its load handler
 // runs), shown and finally unloaded, which deletes it.
@@ -78,6 +83,14 @@ public:
 
     void setWindowState(WindowState state) { m_windowState = state; }
 
+    // The border the window is shown with; the window keeps the size it is
+    // shown at unless the border is sizable.
+    void setBorderStyle(WindowBorder border);
+
+    // Whether the window has an entry of its own in the desktop's task bar.
+    // Without one it is shown as a dialog window, which task bars leave out.
+    void setShowInTaskbar(bool show);
+
     // Pops `menu` up at the mouse pointer.
     void PopupMenu(QMenu* menu);
 
@@ -94,6 +107,8 @@ protected:
 
 private:
     void becomeActive();
+    void applyBorderAndTaskbar();
+    void fixSizeUnlessSizable();
 
     bool m_loaded = false;
     bool m_unloaded = false;
@@ -101,6 +116,8 @@ private:
     OleColour m_backColor = systemColour(SystemColour::ButtonFace);
     Picture m_picture;
     WindowState m_windowState = WindowState::Normal;
+    WindowBorder m_border = WindowBorder::Sizable;
+    bool m_showInTaskbar = true;
     double m_twipsLeft = 0;
     double m_twipsTop = 0;
     QEventLoop* m_modalLoop = nullptr;
