@@ -35,7 +35,7 @@ install_packages() {
 
 BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-dejavu-core fonts-liberation
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+    fonts-dejavu-core fonts-liberation shared-mime-info
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
 )

@@ -26,12 +26,11 @@ SSPanel* panel(QWidget* parent, const TwipsRect& rect, const QString& caption) {
 
 About::About(QWidget* parent) : Window(parent) {
     setWindowTitle(QStringLiteral("About Tolvane Music"));
-    // A fixed dialog border with a close button only; a dialog has no task bar entry.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A fixed dialog border with a close button only, and no task bar entry.
+    setBorderStyle(WindowBorder::FixedDialog);
+    setShowInTaskbar(false);
     setWindowIcon(aboutIcon());
     setTwipsGeometry({1830, 1590, 6690, 4140});
-    setFixedSize(size());
 
     //                                   left  top   width height
     Image1 = new Image(this, BorderStyle::FixedSingle);

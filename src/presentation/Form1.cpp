@@ -35,9 +35,9 @@ constexpr OleColour kBlue = 0x00FF0000;
 Form1::Form1(QWidget* parent) : Window(parent) {
     g_instance = this;
     setWindowTitle(QStringLiteral("Tolvane Music 2.01"));
-    // Fixed single border with the control box but no minimise or maximise button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Fixed single border: the control box, no minimise or maximise button, and
+    // a size the audience cannot change, maximised or not.
+    setBorderStyle(WindowBorder::FixedSingle);
     setTwipsGeometry({1725, 915, 7530, 6540});
     setWindowState(WindowState::Maximised);
     setWindowIcon(programIcon());

@@ -2,7 +2,6 @@
 
 #include "platform/controls/Frame.h"
 #include "platform/controls/Image.h"
-#include "platform/controls/OleContainer.h"
 #include "platform/controls/OptionButton.h"
 #include "platform/controls/SSFrame.h"
 #include "platform/controls/SSOption.h"
@@ -12,6 +11,7 @@
 #include "platform/controls/Timer.h"
 #include "platform/dialogs/CommonDialog.h"
 #include "platform/media/Dudedi.h"
+#include "platform/ole/OleContainer.h"
 #include "platform/richtext/RichTextBox.h"
 #include "platform/window/Window.h"
 

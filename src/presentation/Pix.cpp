@@ -24,8 +24,7 @@ Image* stretchedImage(QWidget* parent, const TwipsRect& rect) {
 Pix::Pix(QWidget* parent) : Window(parent) {
     setWindowTitle(QStringLiteral("TolvaneMusic 2.01    Picture Print"));
     // Sizable border with the control box and both the minimise and maximise buttons.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setBorderStyle(WindowBorder::Sizable);
     setWindowIcon(picturePrintIcon());
 
     // The menu bar's two entries run their handlers at once; neither opens a menu.

@@ -12,8 +12,10 @@ namespace presentation {
 using namespace platform;
 
 Preload::Preload(QWidget* parent) : Window(parent) {
-    // No caption, no control box and no minimise or maximise button: the
-    // window has no title bar, only its single-line border.
+    // Fixed single border with no caption, no control box and no minimise or
+    // maximise button: the window has no title bar, only its single-line border
+    // (drawn by paintEvent), and keeps its size.
+    setBorderStyle(WindowBorder::FixedSingle);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setTwipsGeometry({1755, 1500, 6690, 4650});
     setMousePointer(MousePointer::Hourglass);

@@ -399,6 +399,9 @@ private slots:
     void corpusMetafilesDraw();
     void metafilesDrawWhereExpected_data();
     void metafilesDrawWhereExpected();
+    void metafilesRenderAtTheSizeAskedFor_data();
+    void metafilesRenderAtTheSizeAskedFor();
+    void bitmapsIgnoreTheRenderSize();
     void metafileTextFollowsAlignment_data();
     void metafileTextFollowsAlignment();
     void hostileMetafilesEndCleanly_data();
@@ -1073,6 +1076,48 @@ void PictureTest::metafilesDrawWhereExpected() {
     QCOMPARE(image.pixel(filled), colour);
     if (empty != QPoint(-1, -1))
         QCOMPARE(qAlpha(image.pixel(empty)), 0);
+}
+
+void PictureTest::metafilesRenderAtTheSizeAskedFor_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("renderSize");
+    QTest::addColumn<QSize>("size");
+
+    // Both draw red over their left half and nothing over the right.
+    const QByteArray wmf =
+        WmfWriter().redFill().rectangle(0, 0, 720, 720).file(QRect(0, 0, 1440, 720));
+    const QByteArray emf = EmfWriter().redFill().rectangle(0, 0, 48, 48).file();
+    QTest::newRow("wmf at its own size") << wmf << QSize() << QSize(96, 48);
+    QTest::newRow("wmf larger") << wmf << QSize(300, 150) << QSize(300, 150);
+    QTest::newRow("wmf smaller, other proportions") << wmf << QSize(40, 60) << QSize(40, 60);
+    QTest::newRow("wmf with a side of zero: own size") << wmf << QSize(0, 60) << QSize(96, 48);
+    QTest::newRow("wmf beyond the cap") << wmf << QSize(8192, 4096) << QSize(2048, 1024);
+    QTest::newRow("emf larger") << emf << QSize(400, 200) << QSize(400, 200);
+    QTest::newRow("emf smaller") << emf << QSize(20, 10) << QSize(20, 10);
+}
+
+void PictureTest::metafilesRenderAtTheSizeAskedFor() {
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, renderSize);
+    QFETCH(QSize, size);
+
+    const QImage image = argb(formats::decodePicture(file, renderSize).image());
+    QCOMPARE(image.size(), size);
+    // The drawing is scaled with the picture: the left half red, the right
+    // half empty, at any size.
+    const int w = size.width();
+    const int h = size.height();
+    QCOMPARE(image.pixel(w / 4, h / 2), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(w / 2 - 2, h - 2), qRgb(255, 0, 0));
+    QCOMPARE(qAlpha(image.pixel(w / 2 + 2, 1)), 0);
+    QCOMPARE(qAlpha(image.pixel(w * 3 / 4, h / 2)), 0);
+}
+
+void PictureTest::bitmapsIgnoreTheRenderSize() {
+    const QByteArray bitmap = encoded(testCard(QSize(24, 16)), "BMP");
+    const QByteArray icon = encoded(testCard(QSize(24, 16)), "ICO");
+    QCOMPARE(formats::decodePicture(bitmap, QSize(300, 200)).size(), QSize(24, 16));
+    QCOMPARE(formats::decodePicture(icon, QSize(300, 200)).size(), QSize(24, 16));
 }
 
 void PictureTest::metafileTextFollowsAlignment_data() {

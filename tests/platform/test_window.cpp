@@ -2,10 +2,13 @@
 #include "platform/window/Window.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
 using namespace platform;
+
+Q_DECLARE_METATYPE(platform::WindowBorder)
 
 namespace {
 
@@ -27,6 +30,49 @@ class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void bordersSayWhetherTheWindowCanBeResized_data() {
+        QTest::addColumn<WindowBorder>("border");
+        QTest::addColumn<Qt::WindowType>("type");
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("sizable") << WindowBorder::Sizable << Qt::Window << false;
+        QTest::newRow("fixed single") << WindowBorder::FixedSingle << Qt::Window << true;
+        QTest::newRow("fixed dialog") << WindowBorder::FixedDialog << Qt::Dialog << true;
+    }
+    void bordersSayWhetherTheWindowCanBeResized() {
+        QFETCH(WindowBorder, border);
+        QFETCH(Qt::WindowType, type);
+        QFETCH(bool, fixed);
+        CountingWindow window;
+        window.setBorderStyle(border);
+        window.setTwipsGeometry({1500, 750, 3000, 1500});
+        QCOMPARE(window.windowType(), type);
+        const Qt::WindowFlags flags = window.windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QCOMPARE(bool(flags & Qt::WindowMinimizeButtonHint), !fixed);
+        QCOMPARE(bool(flags & Qt::WindowMaximizeButtonHint), !fixed);
+        // The outer position and the client size of the design.
+        QCOMPARE(window.pos(), QPoint(100, 50));
+        QCOMPARE(window.size(), QSize(200, 100));
+        // A fixed window's least and greatest sizes are its size, which is
+        // what keeps a window manager and the user from resizing it.
+        QCOMPARE(window.minimumSize() == window.maximumSize(), fixed);
+        window.resize(300, 300);
+        QCOMPARE(window.size(), fixed ? QSize(200, 100) : QSize(300, 300));
+
+        // The program still places it; it stays fixed at its new size, also
+        // maximised, where its frame (which this platform draws 2 pixels wide)
+        // covers the screen's available area.
+        window.setTwipsGeometry({0, 0, 1500, 1500});
+        QCOMPARE(window.size(), QSize(100, 100));
+        window.setWindowState(WindowState::Maximised);
+        window.Show();
+        const QRect area = window.screen()->availableGeometry();
+        QTRY_COMPARE(window.frameGeometry(), area);
+        QCOMPARE(window.minimumSize() == window.maximumSize(), fixed);
+        window.Unload();
+    }
+
     void activationRunsOnShowAndWhenAModalWindowOverItCloses() {
         auto* main = new CountingWindow;
         main->Load();

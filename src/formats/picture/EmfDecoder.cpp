@@ -641,7 +641,7 @@ bool sniff(QByteArrayView bytes) {
     return type && signature && *type == kHeaderType && *signature == kSignature;
 }
 
-DecodeResult decode(QByteArrayView bytes) {
+DecodeResult decode(QByteArrayView bytes, QSize renderSize) {
     const ByteReader file(bytes);
     const auto header = file.read<Header>(0);
     if (!header)
@@ -695,8 +695,9 @@ DecodeResult decode(QByteArrayView bytes) {
         !(pixels.height() >= 0.5))
         return DecodeResult::failure(QStringLiteral("the metafile has no size"));
 
+    const QSizeF target = metafile::chooseRenderPixels(pixels, renderSize);
     const QImage image =
-        metafile::render(pixels, frameDevice, Canvas::Flavour::Emf, [&](Canvas& canvas) {
+        metafile::render(target, frameDevice, Canvas::Flavour::Emf, [&](Canvas& canvas) {
             canvas.setDeviceResolution(pxPerMmX, pxPerMmY);
             play(file, *header, canvas);
         });

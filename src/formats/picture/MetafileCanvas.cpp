@@ -141,6 +141,12 @@ QSize renderSize(QSizeF pixels) {
     return QSize(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
 }
 
+QSizeF chooseRenderPixels(QSizeF own, QSize wanted) {
+    if (wanted.width() > 0 && wanted.height() > 0)
+        return QSizeF(wanted);
+    return own;
+}
+
 qint64 workBudget(QSize size) {
     constexpr qint64 kMinimum = qint64(16) << 20;
     constexpr qint64 kMaximum = qint64(256) << 20;

@@ -114,9 +114,10 @@ struct GdiObject {
     Font font;
 };
 
-// The size a metafile is rendered at: its own size in pixels, scaled down to
-// fit kMaxRenderSide on its longer side. Pictures are stretched to their
-// control when drawn, so rendering larger would only cost time and memory.
+// The size a metafile is rendered at: `pixels` (its own size, or the size its
+// caller asked for), scaled down to fit kMaxRenderSide on its longer side.
+// Pictures are stretched to their control when drawn, so rendering larger
+// would only cost time and memory.
 inline constexpr double kMaxRenderSide = 2048;
 QSize renderSize(QSizeF pixels);
 
@@ -285,5 +286,9 @@ private:
 // Returns a null image when memory for the picture cannot be had.
 QImage render(QSizeF pixels, const QRectF& frame, Canvas::Flavour flavour,
               const std::function<void(Canvas&)>& draw);
+
+// The pixel size to render a metafile of its own size `own` at: `wanted`
+// when both its sides are positive, else `own`.
+QSizeF chooseRenderPixels(QSizeF own, QSize wanted);
 
 }  // namespace formats::picture::metafile

@@ -13,9 +13,9 @@ namespace formats {
 // A loaded picture: its pixels at their own size, with transparency where the
 // file has it (icon masks, skipped run-length pixels, alpha channels, and
 // wherever a metafile draws nothing). Metafiles are rendered once, at their
-// own size (at most 2048 pixels on the longer side), and stretched like any
-// bitmap when drawn. Paletted bitmaps stay paletted (QImage::Format_Indexed8).
-// An empty picture has no size.
+// own size or at the size their caller asked for (at most 2048 pixels on the
+// longer side), and stretched like any bitmap when drawn. Paletted bitmaps
+// stay paletted (QImage::Format_Indexed8). An empty picture has no size.
 class Picture {
 public:
     Picture() = default;
@@ -33,8 +33,12 @@ private:
 };
 
 // Decodes a picture from a file's bytes by their content, whatever the file was
-// called. Throws Failure (BadData), with the reason, for anything it cannot read.
-Picture decodePicture(QByteArrayView bytes);
+// called. A metafile is rendered at `renderSize` when both its sides are
+// positive (scaled down to fit 2048 pixels on the longer side, with the work
+// budget of that size), else at its own size; bitmaps and icons always come
+// at their own size. Throws Failure (BadData), with the reason, for anything
+// it cannot read.
+Picture decodePicture(QByteArrayView bytes, QSize renderSize = QSize());
 
 // No picture we accept needs a file larger than this; readers of picture files
 // refuse larger ones before reading them into memory.

@@ -20,16 +20,23 @@ using picture::DecodeResult;
 struct PictureFormat {
     const char* name;
     bool (*sniff)(QByteArrayView bytes);
-    DecodeResult (*decode)(QByteArrayView bytes);
+    DecodeResult (*decode)(QByteArrayView bytes, QSize renderSize);
 };
+
+// Bitmaps and icons have a size of their own in pixels; a render size is
+// only for metafiles.
+template <DecodeResult (*decodeAtOwnSize)(QByteArrayView)>
+DecodeResult ignoringRenderSize(QByteArrayView bytes, QSize) {
+    return decodeAtOwnSize(bytes);
+}
 
 // The bitmap row comes last: besides "BM" files it recognises packed bitmaps,
 // which have no magic of their own and are only told by a plausible header.
 constexpr std::array kFormats{
-    PictureFormat{"icon", picture::ico::sniff, picture::ico::decode},
+    PictureFormat{"icon", picture::ico::sniff, ignoringRenderSize<picture::ico::decode>},
     PictureFormat{"Windows metafile", picture::wmf::sniff, picture::wmf::decode},
     PictureFormat{"enhanced metafile", picture::emf::sniff, picture::emf::decode},
-    PictureFormat{"bitmap", picture::bmp::sniff, picture::bmp::decode},
+    PictureFormat{"bitmap", picture::bmp::sniff, ignoringRenderSize<picture::bmp::decode>},
 };
 
 [[noreturn]] void fail(const QString& reason) {
@@ -42,13 +49,13 @@ qint64 maxPictureFileBytes() {
     return picture::kMaxPixelBytes + 1024 * 1024;
 }
 
-Picture decodePicture(QByteArrayView bytes) {
+Picture decodePicture(QByteArrayView bytes, QSize renderSize) {
     if (bytes.isEmpty())
         fail(QStringLiteral("the file is empty"));
     for (const PictureFormat& format : kFormats) {
         if (!format.sniff(bytes))
             continue;
-        DecodeResult result = format.decode(bytes);
+        DecodeResult result = format.decode(bytes, renderSize);
         if (result.image.isNull()) {
             fail(QStringLiteral("not a readable %1: %2")
                      .arg(QString::fromLatin1(format.name), result.error));

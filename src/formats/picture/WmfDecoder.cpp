@@ -523,7 +523,7 @@ bool sniff(QByteArrayView bytes) {
            (header->version == 0x0100 || header->version == 0x0300);
 }
 
-DecodeResult decode(QByteArrayView bytes) {
+DecodeResult decode(QByteArrayView bytes, QSize renderSize) {
     const ByteReader file(bytes);
     QString why;
     const auto layout = readLayout(file, why);
@@ -550,7 +550,8 @@ DecodeResult decode(QByteArrayView bytes) {
     if (!(frame.width() > 0) || !(frame.height() > 0))
         return DecodeResult::failure(QStringLiteral("the metafile has no size"));
 
-    const QImage image = metafile::render(pixels, frame, Canvas::Flavour::Wmf, [&](Canvas& canvas) {
+    const QSizeF target = metafile::chooseRenderPixels(pixels, renderSize);
+    const QImage image = metafile::render(target, frame, Canvas::Flavour::Wmf, [&](Canvas& canvas) {
         canvas.setInitialWindow(frame);
         play(file, *layout, canvas);
     });

@@ -7,6 +7,8 @@
 namespace formats::picture::wmf {
 
 bool sniff(QByteArrayView bytes);
-DecodeResult decode(QByteArrayView bytes);
+// Renders at `renderSize` when both its sides are positive, else at the
+// metafile's own size; either way within metafile::kMaxRenderSide.
+DecodeResult decode(QByteArrayView bytes, QSize renderSize = QSize());
 
 }  // namespace formats::picture::wmf

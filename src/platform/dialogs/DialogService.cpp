@@ -1,6 +1,7 @@
 #include "platform/dialogs/DialogService.h"
 
 #include "platform/dialogs/FontDialog.h"
+#include "platform/dialogs/InsertObjectBox.h"
 #include "platform/dialogs/MessageBoxStyle.h"
 
 #include <QApplication>
@@ -160,6 +161,14 @@ FontDialogAnswer QtDialogService::fontDialog(const FontDialogRequest& request) {
         return FontDialogAnswer::cancel();
     }
     return FontDialogAnswer::ok(dialog.choice());
+}
+
+InsertObjectAnswer QtDialogService::insertObjectDialog(const InsertObjectRequest& request) {
+    InsertObjectBox dialog(request, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) {
+        return InsertObjectAnswer::cancel();
+    }
+    return dialog.answer();
 }
 
 DialogService& dialogService() {

@@ -3,6 +3,7 @@
 #include "platform/dialogs/ColourDialogRequest.h"
 #include "platform/dialogs/FileDialogRequest.h"
 #include "platform/dialogs/FontDialogRequest.h"
+#include "platform/dialogs/InsertObjectRequest.h"
 
 #include <QString>
 
@@ -54,6 +55,9 @@ public:
 
     // A modal font dialog.
     virtual FontDialogAnswer fontDialog(const FontDialogRequest& request) = 0;
+
+    // A modal insert-object dialog; returns when the user has closed it.
+    virtual InsertObjectAnswer insertObjectDialog(const InsertObjectRequest& request) = 0;
 };
 
 // The real dialogs, on Qt.
@@ -65,6 +69,7 @@ public:
     FileDialogAnswer saveDialog(const FileDialogRequest& request) override;
     ColourDialogAnswer colourDialog(const ColourDialogRequest& request) override;
     FontDialogAnswer fontDialog(const FontDialogRequest& request) override;
+    InsertObjectAnswer insertObjectDialog(const InsertObjectRequest& request) override;
 };
 
 // The service in use; the real one unless a test installed another.

@@ -39,4 +39,9 @@ FontDialogAnswer ScriptedDialogs::fontDialog(const FontDialogRequest& request) {
     return takeAnswer(m_fontAnswers);
 }
 
+InsertObjectAnswer ScriptedDialogs::insertObjectDialog(const InsertObjectRequest& request) {
+    m_insertObjectDialogs.append(request);
+    return takeAnswer(m_insertObjectAnswers);
+}
+
 }  // namespace platform::dialogs

@@ -31,9 +31,14 @@ public:
     FileDialogAnswer saveDialog(const FileDialogRequest& request) override;
     ColourDialogAnswer colourDialog(const ColourDialogRequest& request) override;
     FontDialogAnswer fontDialog(const FontDialogRequest& request) override;
+    InsertObjectAnswer insertObjectDialog(const InsertObjectRequest& request) override;
 
     // Queues the answer of the next printer dialog.
     void answerPrinterDialog(const PrinterDialogAnswer& answer) { m_printerAnswers.append(answer); }
+    // Queues the answer of the next insert-object dialog.
+    void answerInsertObjectDialog(const InsertObjectAnswer& answer) {
+        m_insertObjectAnswers.append(answer);
+    }
 
     // Queue the answers of the next open, save, colour and font dialogs.
     void answerOpenDialog(const FileDialogAnswer& answer) { m_openAnswers.append(answer); }
@@ -43,6 +48,7 @@ public:
 
     const QList<MessageBoxCall>& messageBoxes() const { return m_messageBoxes; }
     const QList<PrinterDialogRequest>& printerDialogs() const { return m_printerDialogs; }
+    const QList<InsertObjectRequest>& insertObjectDialogs() const { return m_insertObjectDialogs; }
 
     // What each open, save, colour and font dialog was shown with, in order.
     const QList<FileDialogRequest>& openDialogs() const { return m_openDialogs; }
@@ -68,6 +74,8 @@ private:
     QList<ColourDialogAnswer> m_colourAnswers;
     QList<FontDialogRequest> m_fontDialogs;
     QList<FontDialogAnswer> m_fontAnswers;
+    QList<InsertObjectRequest> m_insertObjectDialogs;
+    QList<InsertObjectAnswer> m_insertObjectAnswers;
 };
 
 }  // namespace platform::dialogs

@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/printing/Printer.h"
+#include "platform/window/TaskbarHint.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -48,16 +49,17 @@ void Window::Show() {
     if (m_unloaded) {
         return;
     }
+    if (!m_showInTaskbar) {
+        setSkipTaskbarHint(this, true);
+    }
     if (m_windowState == WindowState::Maximised) {
         // Fill the screen ourselves as well: without a window manager (a kiosk
         // display, a bare X server) nobody else honours the maximised state.
         if (QScreen* display = screen()) {
-            setGeometry(display->availableGeometry());
+            placeAt(display->availableGeometry());
         }
-        fixSizeUnlessSizable();
         showMaximized();
     } else {
-        fixSizeUnlessSizable();
         show();
     }
     raise();
@@ -111,39 +113,6 @@ void Window::becomeActive() {
     Form_Activate();
 }
 
-void Window::setBorderStyle(WindowBorder border) {
-    m_border = border;
-    applyBorderAndTaskbar();
-}
-
-void Window::setShowInTaskbar(bool show) {
-    m_showInTaskbar = show;
-    applyBorderAndTaskbar();
-}
-
-void Window::applyBorderAndTaskbar() {
-    Qt::WindowFlags flags = m_showInTaskbar ? Qt::Window : Qt::Dialog;
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-             Qt::WindowCloseButtonHint;
-    switch (m_border) {
-        case WindowBorder::Sizable:
-            flags |= Qt::WindowMinMaxButtonsHint;
-            break;
-        case WindowBorder::FixedSingle:
-            flags |= Qt::WindowMinimizeButtonHint;
-            break;
-        case WindowBorder::FixedDialog:
-            break;
-    }
-    setWindowFlags(flags);
-}
-
-void Window::fixSizeUnlessSizable() {
-    if (m_border != WindowBorder::Sizable) {
-        setFixedSize(size());
-    }
-}
-
 void Window::setMousePointer(MousePointer pointer) {
     m_mousePointer = pointer;
     switch (pointer) {
@@ -176,7 +145,88 @@ void Window::setPicture(const Picture& picture) {
 void Window::setTwipsGeometry(const TwipsRect& rect) {
     m_twipsLeft = rect.left;
     m_twipsTop = rect.top;
-    setGeometry(rect.toPixels());
+    placeAt(rect.toPixels());
+}
+
+void Window::placeAt(const QRect& rect) {
+    // move() places the outer top-left corner (the window manager puts the
+    // frame there); the size is the client area's.
+    move(rect.topLeft());
+    if (isFixed()) {
+        fixSize(rect.size());
+    } else {
+        resize(rect.size());
+    }
+}
+
+void Window::fixSize(const QSize& size) {
+    // Equal least and greatest sizes: window managers offer no resizing then.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(size);
+    setFixedSize(size);
+}
+
+void Window::setBorderStyle(WindowBorder border) {
+    m_border = border;
+    const Qt::WindowFlags titleBar =
+        Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    switch (border) {
+        case WindowBorder::Sizable:
+            setWindowFlags(Qt::Window | titleBar | Qt::WindowMinMaxButtonsHint);
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            return;
+        case WindowBorder::FixedSingle:
+            setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | titleBar);
+            break;
+        case WindowBorder::FixedDialog:
+            setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | titleBar);
+            break;
+    }
+    fixSize(size());
+}
+
+void Window::setShowInTaskbar(bool shown) {
+    m_showInTaskbar = shown;
+    // A window not shown yet gets the hint when it shows.
+    if (isVisible()) {
+        setSkipTaskbarHint(this, !shown);
+    }
+}
+
+bool Window::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()) {
+        followFrame();
+    }
+    return handled;
+}
+
+void Window::followFrame() {
+    // The frame is known once the window manager has framed the window (at
+    // once without one, where the frame is the window itself).
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
+                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (margins == m_frameMargins) {
+        return;
+    }
+    m_frameMargins = margins;
+    if (isFixed() && isMaximized()) {
+        fillAvailableArea();
+    }
+    outerSizeChanged();
+}
+
+void Window::fillAvailableArea() {
+    // A fixed window cannot be fitted by the window manager, so it fits its
+    // frame into the screen's available area itself.
+    if (QScreen* display = screen()) {
+        const QRect area = display->availableGeometry();
+        placeAt(QRect(area.topLeft(), area.size().shrunkBy(m_frameMargins)));
+    }
 }
 
 void Window::setLeft(double twips) {

@@ -16,9 +16,14 @@ namespace platform {
 // How a window shows itself when it is shown.
 enum class WindowState { Normal, Maximised };
 
-// The window's border: a sizable one with minimise and maximise buttons, or a
-// fixed one that the user cannot resize (a fixed dialog has no minimise or
-// maximise button; both keep the close box and the system menu).
+// The border of a window, which says whether it can be resized.
+//  - Sizable: the user and the window manager may resize it; the title bar has
+//    the close box, the system menu and the minimise and maximise buttons.
+//  - FixedSingle: a main window of fixed size; the title bar has the close box
+//    and the system menu, and no minimise or maximise button.
+//  - FixedDialog: a dialog window of fixed size, with the same title bar.
+// A fixed window keeps the size the program gives it, whatever its state: the
+// user and the window manager cannot resize it, also while it is maximised.
 enum class WindowBorder { Sizable, FixedSingle, FixedDialog };
 
 // The base of every window of the program. A window is created in its design
@@ -67,7 +72,9 @@ public:
     const Picture& picture() const { return m_picture; }
     void setPicture(const Picture& picture);
 
-    // The window's position and size when it is not maximised, in twips.
+    // The window's position and size when it is not maximised, in twips: the
+    // position of its outer top-left corner (frame included, as the window
+    // manager draws it) and the size of its client area.
     void setTwipsGeometry(const TwipsRect& rect);
 
     // The outer left and top edges in twips, as last set: a position given in
@@ -83,13 +90,15 @@ public:
 
     void setWindowState(WindowState state) { m_windowState = state; }
 
-    // The border the window is shown with; the window keeps the size it is
-    // shown at unless the border is sizable.
+    // Sets the border (see WindowBorder). Call it before any other change of
+    // the window's flags (such as a frameless title bar), as it sets them anew.
     void setBorderStyle(WindowBorder border);
+    WindowBorder borderStyle() const { return m_border; }
 
-    // Whether the window has an entry of its own in the desktop's task bar.
-    // Without one it is shown as a dialog window, which task bars leave out.
-    void setShowInTaskbar(bool show);
+    // Whether the window has an entry of its own in the desktop's task bar
+    // (the default). Without one it asks the window manager to leave it out.
+    void setShowInTaskbar(bool shown);
+    bool showInTaskbar() const { return m_showInTaskbar; }
 
     // Pops `menu` up at the mouse pointer.
     void PopupMenu(QMenu* menu);
@@ -105,10 +114,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+    // Runs when the window's outer size (frame included) becomes known or
+    // changes while it shows, for instance once a window manager has put its
+    // frame around the window.
+    virtual void outerSizeChanged() {}
+
+    bool event(QEvent* event) override;
+
 private:
     void becomeActive();
-    void applyBorderAndTaskbar();
-    void fixSizeUnlessSizable();
+    bool isFixed() const { return m_border != WindowBorder::Sizable; }
+    // Gives the window `rect` (outer position, client size) even when its size is fixed.
+    void placeAt(const QRect& rect);
+    void fixSize(const QSize& size);
+    // Puts a fixed maximised window's frame over the screen's available area.
+    void fillAvailableArea();
+    void followFrame();
 
     bool m_loaded = false;
     bool m_unloaded = false;
@@ -118,6 +139,7 @@ private:
     WindowState m_windowState = WindowState::Normal;
     WindowBorder m_border = WindowBorder::Sizable;
     bool m_showInTaskbar = true;
+    QMargins m_frameMargins;  // the frame's margins as last seen
     double m_twipsLeft = 0;
     double m_twipsTop = 0;
     QEventLoop* m_modalLoop = nullptr;
