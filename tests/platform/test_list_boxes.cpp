@@ -153,10 +153,14 @@ private slots:
 
         // From the root down to the folder, then its own folders.
         const int depth = folder.dir.path().count('/') + 1;
+        QCOMPARE(list.ListCount(), 2);
+        QCOMPARE(list.List(0), folder.path("folder.bmp"));
+        QCOMPARE(list.List(1), folder.path("Sub"));
+        QCOMPARE(list.List(-1), folder.dir.path());
+        QCOMPARE(list.List(-depth), QString("/"));
         QCOMPARE(list.count(), depth + 2);
         QCOMPARE(list.entryPath(0), QString("/"));
         QCOMPARE(list.entryPath(depth - 1), folder.dir.path());
-        QCOMPARE(list.item(depth)->text(), QString("folder.bmp"));
         QCOMPARE(list.item(depth + 1)->text(), QString("Sub"));
 
         // The user opens a folder with a double click.
@@ -190,7 +194,8 @@ private slots:
 
         drives.setDrive(inside.path() + "/no-such-file.bmp");
         QCOMPARE(drives.Drive(), root);
-        QCOMPARE(drives.currentIndex(), drives.findText(root, Qt::MatchStartsWith));
+        drives.show();
+        QVERIFY(drives.currentText().startsWith(root));
         QCOMPARE(folders.Path(), inside.path());
         // Another path on the same drive is no change.
         drives.setDrive(root);

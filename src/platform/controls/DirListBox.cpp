@@ -48,6 +48,15 @@ QStringList ancestorsOf(const QString& path) {
     return chain;
 }
 
+// Whether `path` is a drive's root path as the drive list gives it.
+bool namesADrive(const QString& path) {
+    try {
+        return QDir::isAbsolutePath(path) && disk::driveOf(path) == path;
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
 QString childPath(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
@@ -59,56 +68,82 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new IndentDelegate(this));
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemDoubleClicked, this, &DirListBox::openEntry);
-    // The current folder is there from the start; a folder that cannot be
-    // listed leaves the list empty until a path is set.
-    try {
-        setPath(disk::currentFolder());
-    } catch (const Failure&) {
-        m_path = disk::currentFolder();
-    }
-}
-
-QString DirListBox::entryPath(int row) const {
-    const QListWidgetItem* entry = item(row);
-    return entry != nullptr ? entry->data(kPathRole).toString() : QString();
+    m_path = disk::currentFolder();
+    m_chain = ancestorsOf(m_path);
 }
 
 void DirListBox::setPath(const QString& path) {
-    QString folder;
-    if (disk::drives().contains(path)) {
-        folder = disk::currentFolder(path);
-    } else {
-        folder = disk::resolve(path);
-    }
+    const QString folder = namesADrive(path) ? disk::currentFolder(path) : disk::resolve(path);
     if (!QFileInfo(folder).isDir()) {
         throw Failure(FailureKind::NotFound, "not a folder: " + folder.toStdString());
     }
-    // Read the folder before anything changes, so a failure leaves the list as it was.
-    const QStringList subfolders = disk::listSubfolders(folder);
+    disk::checkFolderReadable(folder);
+    const bool changed = folder != m_path;
+    m_path = folder;
+    m_chain = ancestorsOf(folder);
+    m_listed = false;
+    if (isVisible()) {
+        ensureListed();
+    }
+    if (changed) {
+        emit Change();
+    }
+}
 
+void DirListBox::ensureListed() const {
+    if (!m_listed) {
+        const_cast<DirListBox*>(this)->fill();
+    }
+}
+
+void DirListBox::fill() {
+    m_listed = true;
+    try {
+        m_subfolders = disk::listSubfolders(m_path);
+    } catch (const Failure&) {
+        m_subfolders.clear();  // gone or unreadable since the path was set
+    }
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     clear();
-    const QStringList chain = ancestorsOf(folder);
     int depth = 0;
-    for (const QString& ancestor : chain) {
+    for (const QString& ancestor : m_chain) {
         const QString name = QFileInfo(ancestor).fileName();
         auto* entry = new QListWidgetItem(open, name.isEmpty() ? ancestor : name, this);
         entry->setData(kPathRole, ancestor);
         entry->setData(kDepthRole, depth++);
     }
-    setCurrentRow(static_cast<int>(chain.size()) - 1);
-    for (const QString& name : subfolders) {
+    setCurrentRow(static_cast<int>(m_chain.size()) - 1);
+    for (const QString& name : m_subfolders) {
         auto* entry = new QListWidgetItem(closed, name, this);
-        entry->setData(kPathRole, childPath(folder, name));
+        entry->setData(kPathRole, childPath(m_path, name));
         entry->setData(kDepthRole, depth);
     }
+}
 
-    if (folder == m_path) {
-        return;
+void DirListBox::showEvent(QShowEvent* event) {
+    ensureListed();
+    QListWidget::showEvent(event);
+}
+
+int DirListBox::ListCount() const {
+    ensureListed();
+    return static_cast<int>(m_subfolders.size());
+}
+
+QString DirListBox::List(int index) const {
+    ensureListed();
+    if (index >= 0) {
+        return index < m_subfolders.size() ? childPath(m_path, m_subfolders[index]) : QString();
     }
-    m_path = folder;
-    emit Change();
+    const qsizetype fromTop = m_chain.size() + index;
+    return fromTop >= 0 ? m_chain[fromTop] : QString();
+}
+
+QString DirListBox::entryPath(int row) const {
+    ensureListed();
+    const QListWidgetItem* entry = item(row);
+    return entry != nullptr ? entry->data(kPathRole).toString() : QString();
 }
 
 void DirListBox::openEntry(QListWidgetItem* item) {

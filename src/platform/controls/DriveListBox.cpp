@@ -10,7 +10,6 @@ namespace platform {
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
     setAttribute(Qt::WA_NoMousePropagation);
     m_drive = disk::currentDrive();
-    fillDrives();
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_roots.size()) {
             chooseDrive(m_roots[index]);
@@ -18,12 +17,11 @@ DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
     });
 }
 
-void DriveListBox::fillDrives(const QString& alsoShow) {
+void DriveListBox::fillDrives() {
+    // The volumes as they are mounted now, and the chosen one in any case.
     QStringList roots = disk::drives();
-    for (const QString& root : {m_drive, alsoShow}) {
-        if (!root.isEmpty() && !roots.contains(root)) {
-            roots.append(root);
-        }
+    if (!roots.contains(m_drive)) {
+        roots.append(m_drive);
     }
     roots.sort();
     m_roots = roots;
@@ -34,27 +32,39 @@ void DriveListBox::fillDrives(const QString& alsoShow) {
         addItem(name.isEmpty() || name == root ? root : QStringLiteral("%1 [%2]").arg(root, name));
     }
     setCurrentIndex(static_cast<int>(m_roots.indexOf(m_drive)));
+    m_filled = true;
+}
+
+void DriveListBox::showEvent(QShowEvent* event) {
+    if (!m_filled) {
+        fillDrives();
+    }
+    QComboBox::showEvent(event);
+}
+
+void DriveListBox::showPopup() {
+    // Volumes come and go: the list is read afresh each time it drops down.
+    fillDrives();
+    QComboBox::showPopup();
 }
 
 void DriveListBox::setDrive(const QString& path) {
-    const QString root = disk::driveOf(path);
-    if (!m_roots.contains(root)) {
-        // A volume mounted since the list was filled.
-        fillDrives(root);
-    }
-    chooseDrive(root);
+    chooseDrive(disk::driveOf(path));
 }
 
 void DriveListBox::chooseDrive(const QString& root) {
-    {
+    const bool changed = root != m_drive;
+    m_drive = root;
+    if (m_filled) {
+        if (!m_roots.contains(root)) {
+            fillDrives();  // a volume mounted since the list was read
+        }
         const QSignalBlocker quiet(this);
         setCurrentIndex(static_cast<int>(m_roots.indexOf(root)));
     }
-    if (root == m_drive) {
-        return;
+    if (changed) {
+        emit Change();
     }
-    m_drive = root;
-    emit Change();
 }
 
 }  // namespace platform

@@ -36,11 +36,6 @@ FileListBox::FileListBox(QWidget* parent) : QListView(parent), m_model(new QStri
     });
     connect(this, &QListView::doubleClicked, this, [this] { emit DblClick(); });
     m_path = disk::currentFolder();
-    try {
-        fill(m_path);
-    } catch (const Failure&) {
-        // A current folder that cannot be read: the list starts empty.
-    }
 }
 
 void FileListBox::mousePressEvent(QMouseEvent* event) {
@@ -53,30 +48,57 @@ void FileListBox::setPath(const QString& path) {
     if (!QFileInfo(folder).isDir()) {
         throw Failure(FailureKind::NotFound, "not a folder: " + folder.toStdString());
     }
-    fill(folder);
+    disk::checkFolderReadable(folder);
     m_path = folder;
+    listAgain();
 }
 
 void FileListBox::setPattern(const QString& pattern) {
     m_pattern = pattern;
-    try {
-        fill(m_path);
-    } catch (const Failure&) {
-        // The folder went away: the list shows what it had, as before.
+    listAgain();
+}
+
+void FileListBox::listAgain() {
+    m_listed = false;
+    if (isVisible()) {
+        ensureListed();
     }
 }
 
-void FileListBox::fill(const QString& folder) {
-    QStringList names = disk::listFiles(folder, disk::splitPatterns(m_pattern));
-    m_names = std::move(names);
+void FileListBox::ensureListed() const {
+    if (m_listed) {
+        return;
+    }
+    m_listed = true;
+    try {
+        m_names = disk::listFiles(m_path, disk::splitPatterns(m_pattern));
+    } catch (const Failure&) {
+        m_names.clear();  // the folder went away or cannot be read any more
+    }
     m_model->setStringList(m_names);
 }
 
+void FileListBox::showEvent(QShowEvent* event) {
+    ensureListed();
+    QListView::showEvent(event);
+}
+
+int FileListBox::ListCount() const {
+    ensureListed();
+    return static_cast<int>(m_names.size());
+}
+
+QString FileListBox::List(int index) const {
+    ensureListed();
+    return m_names.value(index);
+}
+
 QString FileListBox::FileName() const {
-    return m_names.value(ListIndex());
+    return List(ListIndex());
 }
 
 int FileListBox::ListIndex() const {
+    ensureListed();
     const QModelIndexList chosen = selectionModel()->selectedRows();
     return chosen.isEmpty() ? -1 : chosen.first().row();
 }

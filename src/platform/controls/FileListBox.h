@@ -15,6 +15,8 @@ namespace platform {
 // Pattern holds one or more patterns joined by ";" ("*.WMF;*.BMP"), each with
 // "*" and "?" as wildcards. Setting Path or Pattern lists the folder again.
 // FileName is the name of the chosen entry (empty while none is chosen).
+// The folder is read when the list is shown or asked for its entries, not
+// before, so lists on hidden tabs cost nothing until they are needed.
 // Click is raised when an entry is chosen, by the mouse, the keyboard or code
 // (setListIndex), and again by a click on the chosen entry; DblClick by a
 // double click on an entry, after the Click of its first press.
@@ -26,7 +28,7 @@ public:
 
     QString Path() const { return m_path; }
     // A relative path is found in the current folder. Throws Failure when the
-    // folder does not exist or cannot be read; the list keeps its content then.
+    // folder does not exist or cannot be read; the list keeps its path then.
     void setPath(const QString& path);
 
     QString Pattern() const { return m_pattern; }
@@ -34,8 +36,8 @@ public:
 
     QString FileName() const;
 
-    int ListCount() const { return static_cast<int>(m_names.size()); }
-    QString List(int index) const { return m_names.value(index); }
+    int ListCount() const;
+    QString List(int index) const;
     // The chosen entry's index, or -1.
     int ListIndex() const;
     void setListIndex(int index);
@@ -46,14 +48,18 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void fill(const QString& folder);
+    // Reads the folder again when next needed (at once if the list shows).
+    void listAgain();
+    void ensureListed() const;
 
     QStringListModel* m_model;
     QString m_path;
     QString m_pattern = QStringLiteral("*.*");
-    QStringList m_names;
+    mutable QStringList m_names;
+    mutable bool m_listed = false;
     bool m_choiceChangedByPress = false;
 };
 

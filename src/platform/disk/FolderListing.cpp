@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace platform::disk {
 
@@ -17,42 +18,64 @@ namespace {
 
 enum class EntryKind { File, Folder };
 
-// Walks `folder`, calling `take` with each visible name whose kind is `kind`.
-// `wanted` is asked first, so that a name the caller does not want never
-// costs a look-up of its kind.
-template <typename Wanted, typename Take>
-void walk(const QString& folder, EntryKind kind, Wanted wanted, Take take) {
+std::unique_ptr<DIR, int (*)(DIR*)> openFolder(const QString& folder) {
     const QByteArray encoded = QFile::encodeName(folder);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(encoded.constData()), &closedir);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(encoded.constData()), &closedir);
     if (dir == nullptr) {
         const int error = errno;
         throw Failure(
             error == ENOENT || error == ENOTDIR ? FailureKind::NotFound : FailureKind::Unreadable,
             "cannot list " + folder.toStdString() + ": " + std::strerror(error));
     }
+    return dir;
+}
+
+// The kind of `entry`: from the listing where the file system gives it, else
+// looked up (a link counts by what it points to). Neither for anything else,
+// or for a dangling link.
+std::optional<EntryKind> kindOf(int folderFd, const dirent* entry) {
+    unsigned char type = entry->d_type;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+        struct stat info {};
+        if (fstatat(folderFd, entry->d_name, &info, 0) != 0) {
+            return std::nullopt;
+        }
+        type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) {
+        return EntryKind::Folder;
+    }
+    if (type == DT_REG) {
+        return EntryKind::File;
+    }
+    return std::nullopt;
+}
+
+// The visible names in `folder` of entries of `kind` that `wanted` takes.
+// Files are matched by name before their kind is looked at, and folders the
+// other way round, so that neither costs more than the listing where it can
+// be helped.
+template <typename Wanted>
+QStringList walk(const QString& folder, EntryKind kind, Wanted wanted) {
+    const auto dir = openFolder(folder);
     const int fd = dirfd(dir.get());
+    QStringList names;
     while (const dirent* entry = readdir(dir.get())) {
         if (entry->d_name[0] == '.') {
             continue;  // ".", ".." and hidden entries
         }
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!wanted(name)) {
+        if (kind == EntryKind::Folder) {
+            if (kindOf(fd, entry) == EntryKind::Folder) {
+                names.append(QFile::decodeName(entry->d_name));
+            }
             continue;
         }
-        bool isFolder = entry->d_type == DT_DIR;
-        bool isFile = entry->d_type == DT_REG;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            if (fstatat(fd, entry->d_name, &info, 0) != 0) {
-                continue;  // a dangling link, or gone since the listing
-            }
-            isFolder = S_ISDIR(info.st_mode);
-            isFile = S_ISREG(info.st_mode);
-        }
-        if ((kind == EntryKind::Folder && isFolder) || (kind == EntryKind::File && isFile)) {
-            take(name);
+        QString name = QFile::decodeName(entry->d_name);
+        if (wanted(name) && kindOf(fd, entry) == EntryKind::File) {
+            names.append(std::move(name));
         }
     }
+    return names;
 }
 
 void sortNames(QStringList& names) {
@@ -116,22 +139,21 @@ bool matchesAnyPattern(const QString& name, const QStringList& patterns) {
 }
 
 QStringList listFiles(const QString& folder, const QStringList& patterns) {
-    QStringList names;
-    walk(
-        folder, EntryKind::File,
-        [&](const QString& name) { return matchesAnyPattern(name, patterns); },
-        [&](const QString& name) { names.append(name); });
+    QStringList names = walk(folder, EntryKind::File, [&](const QString& name) {
+        return matchesAnyPattern(name, patterns);
+    });
     sortNames(names);
     return names;
 }
 
 QStringList listSubfolders(const QString& folder) {
-    QStringList names;
-    walk(
-        folder, EntryKind::Folder, [](const QString&) { return true; },
-        [&](const QString& name) { names.append(name); });
+    QStringList names = walk(folder, EntryKind::Folder, [](const QString&) { return true; });
     sortNames(names);
     return names;
+}
+
+void checkFolderReadable(const QString& folder) {
+    openFolder(folder);
 }
 
 }  // namespace platform::disk

@@ -28,4 +28,8 @@ QStringList listFiles(const QString& folder, const QStringList& patterns);
 // The names of the folders in `folder`. Throws Failure when it cannot be read.
 QStringList listSubfolders(const QString& folder);
 
+// Throws Failure (NotFound or Unreadable) unless `folder` is a folder this
+// program may list.
+void checkFolderReadable(const QString& folder);
+
 }  // namespace platform::disk
