@@ -16,6 +16,7 @@ seeds_for() {
         fuzz_wmf) printf '%s\n' "$CORPUS/wmf" "$ROOT/tests/data/wmf" ;;
         fuzz_emf) printf '%s\n' "$CORPUS/emf" "$ROOT/tests/data/emf" ;;
         fuzz_rtf) printf '%s\n' "$CORPUS/rtf" "$ROOT/tests/data/rtf" ;;
+        fuzz_rtf_roundtrip) printf '%s\n' "$CORPUS/rtf" "$ROOT/tests/data/rtf" ;;
         fuzz_help) printf '%s\n' "$ROOT/tests/data/help" ;;
         *) echo "error: no sample files are named for $1 in scripts/fuzz-targets.sh" >&2; return 1 ;;
     esac

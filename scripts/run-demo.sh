@@ -22,11 +22,17 @@ fi
 echo "No display: running Tolvane on a virtual X server (Xvfb) and taking screenshots."
 SHOTS="$ROOT/out"
 mkdir -p "$SHOTS"
-export DISPLAY=:97
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number to the descriptor.
+DISPLAY_FILE="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$DISPLAY_FILE" >/dev/null 2>&1 &
 XVFB_PID=$!
-trap 'kill "$PROGRAM_PID" "$XVFB_PID" 2>/dev/null || true' EXIT
-sleep 1
+PROGRAM_PID=""
+trap 'kill $PROGRAM_PID "$XVFB_PID" 2>/dev/null || true; rm -f "$DISPLAY_FILE"' EXIT
+for _ in $(seq 100); do
+    [ -s "$DISPLAY_FILE" ] && break
+    sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$DISPLAY_FILE")"
 "$PROGRAM_DIR/tolvane" &
 PROGRAM_PID=$!
 sleep 3

@@ -43,10 +43,13 @@ QByteArray rtfEscape(QStringView text) {
     return out;
 }
 
+// Both texts fit their boxes on the main screen at 96 dpi with no scrolling:
+// the header box is 617 by 61 pixels, the information box 551 by 53, each
+// less its frame and the document's margins.
 QByteArray headerRtf() {
     QByteArray out(kPrologue);
-    out += paragraph("\\qc\\f0\\fs56\\b\\cf1", u"The Dunmarrow Players");
-    out += paragraph("\\qc\\f1\\fs28\\i\\cf3",
+    out += paragraph("\\qc\\f0\\fs36\\b\\cf1", u"The Dunmarrow Players");
+    out += paragraph("\\qc\\f1\\fs20\\i\\cf3",
                      u"Live at the Caf\u00e9 Lumi\u00e8re \u2013 tour pictures");
     out += "}\n";
     return out;
@@ -54,22 +57,10 @@ QByteArray headerRtf() {
 
 QByteArray infoRtf() {
     QByteArray out(kPrologue);
-    out += paragraph("\\sa120\\f1\\fs32\\b\\cf1", u"About the band");
-    out += paragraph("\\sa120\\f1\\fs22\\cf4",
-                     u"The Dunmarrow Players are a five-piece folk-rock band from a small "
-                     u"harbour town. Since their first night at the Caf\u00e9 Lumi\u00e8re they "
-                     u"have played over three hundred shows, from village halls to summer "
-                     u"festivals.");
     out +=
-        "\\pard\\sa120\\f1\\fs22\\cf4 Their new album, {\\i Lanterns on the Water}, "
-        "comes out this spring with {\\b twelve} new songs. Tickets for the \\cf2\\b "
-        "na\\'efve winter tour\\b0\\cf4  go on sale soon.\\par\n";
-    out += paragraph("\\sa120\\f1\\fs32\\b\\cf3", u"Using this presentation");
-    out += paragraph("\\sa120\\f1\\fs22\\cf4",
-                     u"The pictures on the left change by themselves; the buttons below them "
-                     u"play music, show a short film or open the help. Every file lives in "
-                     u"this folder, so a new tour needs only new files \u2014 no new program.");
-    out += paragraph("\\qr\\f0\\fs20\\i\\cf4", u"\u266a See you at the next show! \u266a");
+        "\\pard\\f1\\fs20\\cf4{\\b\\cf1 The Dunmarrow Players} \\u8211? folk-rock from the "
+        "harbour, regulars of the Caf\\'e9 Lumi\\'e8re. New album {\\i Lanterns on the Water} "
+        "this spring; tickets for the \\cf2\\b na\\'efve winter tour\\b0\\cf4  soon.\\par\n";
     out += "}\n";
     return out;
 }

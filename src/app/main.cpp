@@ -11,9 +11,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     platform::installFontSubstitutions();
-    // The main screen ends the program itself when it is unloaded; the start-up
-    // window going away must not.
-    QApplication::setQuitOnLastWindowClosed(false);
+    // Closing the program's last window (its close box, Alt+F4, a window
+    // manager's close request) ends the program as Exit does: the event loop
+    // ends and the media devices close with it. The start-up window going away
+    // at the acceptance button is no close: the main screen is loaded by then.
+    QApplication::setQuitOnLastWindowClosed(true);
 
     // The main screen's Configure entry shows a fresh configurator each time.
     presentation::Form1::setConfiguratorOpener([] {

@@ -44,6 +44,19 @@ constexpr SystemEntry kSystemColours[] = {
 
 }  // namespace
 
+bool isKnownColour(OleColour colour) {
+    if (!isSystemColour(colour))
+        return (colour & 0xFF000000u) == 0;
+    if ((colour & ~kSystemColourFlag & ~0xFFu) != 0)
+        return false;
+    const std::uint32_t index = colour & 0xFF;
+    for (const auto& entry : kSystemColours) {
+        if (entry.index == index)
+            return true;
+    }
+    return false;
+}
+
 QColor toQColor(OleColour colour, const QPalette& palette) {
     if (!isSystemColour(colour)) {
         return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);

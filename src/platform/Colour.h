@@ -29,6 +29,10 @@ constexpr bool isSystemColour(OleColour c) {
     return (c & kSystemColourFlag) != 0;
 }
 
+// Whether the value is a colour at all: an RGB value (nothing above the low
+// three bytes) or a system colour whose index the system colour table holds.
+bool isKnownColour(OleColour colour);
+
 // Plain RGB colours map directly; system colours map to the matching role of
 // the given palette, or to the classic default where no role matches.
 QColor toQColor(OleColour colour, const QPalette& palette);

@@ -62,7 +62,9 @@ void About::centreOnScreen() {
         return;
     }
     const QSize screenSize = screen->geometry().size();
-    const QSize boxSize = frameGeometry().size();  // the outer size, border and title bar too
+    // The outer size, border and title bar too: until a window manager has
+    // framed the box it is the client area's, and outerSizeChanged centres anew.
+    const QSize boxSize = frameGeometry().size();
     const TwipsPosition centred =
         centredPosition(pixelsToTwips(screenSize.width()), pixelsToTwips(screenSize.height()),
                         pixelsToTwips(boxSize.width()), pixelsToTwips(boxSize.height()));
@@ -77,6 +79,10 @@ void About::Form_Load() {
     // splash picture that cannot be had leaves the image empty, without a word.
     step([] { mediafolder::makeMediaFolderCurrent(); });
     step([this] { Image1->setPicture(LoadPicture(mediafolder::kSplashPicture)); });
+}
+
+void About::outerSizeChanged() {
+    centreOnScreen();
 }
 
 void About::Command1_Click() {

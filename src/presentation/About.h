@@ -31,6 +31,8 @@ public:
 
 protected:
     void Form_Load() override;
+    // Centres the box again on its outer size once the window manager has framed it.
+    void outerSizeChanged() override;
 
 private:
     void centreOnScreen();

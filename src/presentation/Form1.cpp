@@ -6,6 +6,7 @@
 #include "platform/media/Mci.h"
 #include "platform/picture/LoadPicture.h"
 #include "platform/printing/Printer.h"
+#include "platform/window/ContextMenus.h"
 #include "platform/window/WindowHandles.h"
 #include "presentation/About.h"
 #include "presentation/BuiltInPictures.h"
@@ -45,6 +46,10 @@ Form1::Form1(QWidget* parent) : Window(parent) {
     layOutControls();
     buildOptionsMenu();
     connectMediaButtons();
+    // A release over a control opens nothing: no control has a menu of its own
+    // (the rich-text boxes' copy menu included), and only the window's own
+    // surface opens the Options menu.
+    preventContextMenus(this);
 }
 
 Form1::~Form1() {
@@ -293,7 +298,7 @@ void Form1::mprinttext_Click() {
         CommonDialog2->ShowPrinter();
         const qint16 copies = toInteger16(CommonDialog2->Copies());
         for (qint16 copy = 1; copy <= copies; ++copy) {
-            printing::printDocument(*storybox->document(), CommonDialog2->DialogTitle());
+            printing::printDocument(*storybox->document(), windowTitle() + " information box");
         }
     });
 }

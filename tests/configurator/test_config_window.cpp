@@ -124,7 +124,7 @@ private slots:
         // The buttons sit under the tabs.
         QVERIFY(config.Command27->geometry().top() > config.SSTab1->geometry().bottom());
         config.Show();
-        QCOMPARE(config.geometry().size(), config.screen()->availableGeometry().size());
+        QCOMPARE(config.frameGeometry(), config.screen()->availableGeometry());
         QCOMPARE(config.size(), config.maximumSize());  // fixed: it cannot be resized
         config.Unload();
     }

@@ -82,6 +82,23 @@ private slots:
         QCOMPARE(centreColour(about.Image1->Picture()), QColor(10, 20, 30));
     }
 
+    void shownItIsCentredOnItsOuterSize() {
+        MediaFixture media;
+        auto* about = new About;
+        QPointer<About> watch(about);
+        about->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        // Once framed (this platform draws a 2-pixel frame), the frame is centred.
+        QTRY_VERIFY(about->frameGeometry() != about->geometry());
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const QRect outer = about->frameGeometry();
+        QTRY_COMPARE(
+            about->frameGeometry().topLeft(),
+            QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+        about->Unload();
+        QTRY_VERIFY(watch.isNull());
+    }
+
     void readsTheSplashPictureAnewEachTime() {
         MediaFixture media;
         {

@@ -4,6 +4,7 @@
 #include "platform/Failure.h"
 #include "platform/help/HelpWindow.h"
 
+#include <sys/stat.h>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -148,21 +149,42 @@ private slots:
     }
 
     void windowReportsABadFileItself_data() {
-        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QByteArray() << "No such file";
-        QTest::newRow("not a help file") << QByteArray("GIF89a") << "no help file";
+        QTest::newRow("missing") << "missing"
+                                 << "No such file";
+        QTest::newRow("not a help file") << "GIF89a"
+                                         << "no help file";
+        // Neither blocks the program: the FIFO is never read, the large file
+        // is refused by its size before any of it is read.
+        QTest::newRow("FIFO") << "fifo"
+                              << "not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "not a regular file";
+        QTest::newRow("1 GB") << "large"
+                              << "larger than 4 MB";
     }
     void windowReportsABadFileItself() {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString path =
-            bytes.isEmpty() ? dir.filePath("tolvane.HLP") : writeFile(dir, "tolvane.HLP", bytes);
+        const QString path = dir.filePath("tolvane.HLP");
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("tolvane.HLP"));
+        } else if (kind == "large") {
+            // A sparse file: a valid start, then nothing written up to 1 GB.
+            QFile file(writeFile(dir, "tolvane.HLP", kSample));
+            QVERIFY(file.resize(qint64(1) << 30));
+        } else if (kind != "missing") {
+            writeFile(dir, "tolvane.HLP", kind.toLatin1());
+        }
         HelpWindow* help = HelpWindow::showHelp(path, HelpWindow::ForceFile);
         QVERIFY(help->isVisible());
         QVERIFY(!help->hasDocument());
         QCOMPARE(help->contentsList->count(), 0);
+        QVERIFY(help->browser->toPlainText().contains("Help is not available"));
         QVERIFY(help->browser->toPlainText().contains(path));
         QVERIFY2(help->browser->toPlainText().contains(reason),
                  qPrintable(help->browser->toPlainText()));

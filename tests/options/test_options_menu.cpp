@@ -38,19 +38,20 @@ QPoint bareSurface(const Form1* main) {
 }
 
 QWidget* controlNamed(Form1* main, const QString& name) {
-    if (name == "RichTextBox1") {
-        return main->RichTextBox1;
-    }
-    if (name == "TegoAnim1") {
-        return main->TegoAnim1;
-    }
-    if (name == "Image1") {
-        return main->Image1;
-    }
-    if (name == "StatusBar1") {
-        return main->StatusBar1;
-    }
-    return main;
+    const QHash<QString, QWidget*> controls = {
+        {"RichTextBox1", main->RichTextBox1},
+        {"storybox", main->storybox},
+        {"Image1", main->Image1},
+        {"Frame1", main->Frame1},
+        {"SSOption3", main->SSOption3},
+        {"Option1", main->Option1},
+        {"SSFrame1", main->SSFrame1},
+        {"TegoAnim1", main->TegoAnim1},
+        {"OLE1", main->OLE1},
+        {"SSPanel1", main->SSPanel1},
+        {"StatusBar1", main->StatusBar1},
+    };
+    return controls.value(name, main);
 }
 
 void writeHelpFile(const MediaFixture& media) {
@@ -74,32 +75,30 @@ private slots:
 
     void releaseOpensTheMenuOnlyOnTheSurfaceWithTheRightButton_data() {
         QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("sentToControl");
         QTest::addColumn<int>("button");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("opens");
         const int none = Qt::NoModifier;
-        QTest::newRow("right on the surface")
-            << "Form1" << false << int(Qt::RightButton) << none << true;
+        QTest::newRow("right on the surface") << "Form1" << int(Qt::RightButton) << none << true;
         QTest::newRow("right with shift")
-            << "Form1" << false << int(Qt::RightButton) << int(Qt::ShiftModifier) << true;
+            << "Form1" << int(Qt::RightButton) << int(Qt::ShiftModifier) << true;
         QTest::newRow("right with ctrl and alt")
-            << "Form1" << false << int(Qt::RightButton)
-            << int(Qt::ControlModifier | Qt::AltModifier) << true;
-        QTest::newRow("left") << "Form1" << false << int(Qt::LeftButton) << none << false;
-        QTest::newRow("middle") << "Form1" << false << int(Qt::MiddleButton) << none << false;
-        // Over a control: the window's own handler sees the point is not its
-        // surface; and the control, given the release itself, keeps it.
-        for (const char* control : {"RichTextBox1", "TegoAnim1", "Image1", "StatusBar1"}) {
-            QTest::addRow("right over %s, at the window", control)
-                << control << false << int(Qt::RightButton) << none << false;
-            QTest::addRow("right over %s, at the control", control)
-                << control << true << int(Qt::RightButton) << none << false;
+            << "Form1" << int(Qt::RightButton) << int(Qt::ControlModifier | Qt::AltModifier)
+            << true;
+        QTest::newRow("left") << "Form1" << int(Qt::LeftButton) << none << false;
+        QTest::newRow("middle") << "Form1" << int(Qt::MiddleButton) << none << false;
+        // Over a control, the control has the press and the release, and
+        // neither the Options menu nor a menu of the control's own opens (the
+        // rich-text boxes' copy menu among them).
+        for (const char* control :
+             {"RichTextBox1", "storybox", "Image1", "Frame1", "SSOption3", "Option1", "SSFrame1",
+              "TegoAnim1", "OLE1", "SSPanel1", "StatusBar1"}) {
+            QTest::addRow("right over %s", control)
+                << control << int(Qt::RightButton) << none << false;
         }
     }
     void releaseOpensTheMenuOnlyOnTheSurfaceWithTheRightButton() {
         QFETCH(QString, target);
-        QFETCH(bool, sentToControl);
         QFETCH(int, button);
         QFETCH(int, modifiers);
         QFETCH(bool, opens);
@@ -107,19 +106,24 @@ private slots:
         Form1* main = shownMainScreen();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         QWidget* control = controlNamed(main, target);
-        QPoint at =
-            control == main ? bareSurface(main) : control->mapTo(main, control->rect().center());
+        const QPoint at = control == main ? bareSurface(main)
+                                          : control->mapTo(main, QPoint(3, control->height() / 2));
         QVERIFY(!at.isNull());
-        QWidget* receiver = main;
-        if (sentToControl) {
-            receiver = control;
-            at = control->rect().center();
-        }
-        QTest::mouseRelease(receiver, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),
-                            at);
+        QCOMPARE(main->childAt(at) == nullptr, control == main);
+        // A real press and release, through the window system: the toolkit
+        // delivers them to whatever lies under the pointer, as it does a click.
+        const auto mouseButton = Qt::MouseButton(button);
+        const auto keys = Qt::KeyboardModifiers(modifiers);
+        QWindow* window = main->windowHandle();
+        QTest::mousePress(window, mouseButton, keys, at);
+        QTest::mouseRelease(window, mouseButton, keys, at);
         QCOMPARE(main->moptions->isVisible(), opens);
-        QCOMPARE(QApplication::activePopupWidget() == main->moptions, opens);
-        main->moptions->close();
+        QWidget* popup = QApplication::activePopupWidget();
+        QCOMPARE(popup == main->moptions, opens);
+        QCOMPARE(popup == nullptr, !opens);
+        if (popup != nullptr) {
+            popup->close();
+        }
     }
 
     void configureSetsTheArrowAndOpensNothingYet() {

@@ -45,7 +45,7 @@ class TestPix : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { platform::printing::setCurrentPrinterName(QString()); }
+    void init() { platform::printing::setCurrentSettings({}); }
     void cleanup() {
         delete Form1::instance();
         QList<QPointer<Pix>> left;
@@ -65,6 +65,10 @@ private slots:
         QCOMPARE(pix.pos(), QPoint(147, 126));
         pix.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pix));
+        // The design position is the outer one: this platform frames windows
+        // 2 pixels wide, and the frame's corner is where the design says.
+        QTRY_VERIFY(pix.frameGeometry() != pix.geometry());
+        QCOMPARE(pix.frameGeometry().topLeft(), QPoint(147, 126));
         // The client area is the design's, below a menu bar across the window.
         QCOMPARE(pix.clientArea()->geometry(), QRect(0, pix.menuBar->height(), 446, 276));
         QCOMPARE(pix.menuBar->geometry(), QRect(0, 0, 446, pix.menuBar->sizeHint().height()));
@@ -206,7 +210,7 @@ private slots:
         QCOMPARE(platform::Window::activeProgramWindow(), main);
         QVERIFY(main->isVisible());
 
-        const QStringList pdfs = watch.waitFor(1);
+        const QStringList pdfs = watch.settled();
         QCOMPARE(pdfs.size(), 1);
         // The page holds the bare window: its back colour and nothing else.
         const QImage page = renderFirstPage(pdfs.first());
@@ -233,7 +237,7 @@ private slots:
         }
         QTRY_VERIFY(screens.pix.isNull());
         QCOMPARE(platform::Window::activeProgramWindow(), screens.main);
-        QCOMPARE(watch.waitFor(2).size(), 2);
+        QCOMPARE(watch.settled().size(), 2);
     }
 };
 

@@ -1,6 +1,7 @@
-// Printing: the page scaling, the common dialog's printer dialog, Print
-// Screen and Print Text Info Box on the main screen, and what a printed page
-// holds. Jobs go through the real CUPS queue "PDF".
+// Printing: the page scaling, the common dialog's printer dialog (scripted
+// and the real one), Print Screen, Print Pictures and Print Text Info Box with
+// the whole choice of the dialog, and what a printed page holds. Jobs go
+// through the real CUPS queue "PDF", or into a PDF file of the test's own.
 #include "MediaFixture.h"
 #include "PrintQueue.h"
 #include "platform/Integer16.h"
@@ -11,11 +12,21 @@
 #include "presentation/Form1.h"
 #include "presentation/Pix.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 
 using namespace presentation;
 using platform::dialogs::PrinterDialogAnswer;
 using platform::dialogs::ScriptedDialogs;
+using platform::printing::PrintSettings;
+
+Q_DECLARE_METATYPE(platform::dialogs::PrinterDialogAnswer)
 
 namespace {
 
@@ -45,16 +56,52 @@ Form1* shownMainScreen() {
     return main;
 }
 
-int pdfPages(const QString& pdf) {
+// A line of pdfinfo's report on `pdf`, after its label ("Pages:", "Page size:").
+QString pdfInfo(const QString& pdf, const QByteArray& label) {
     QProcess process;
     process.start(QStringLiteral("pdfinfo"), {pdf});
     process.waitForFinished(30000);
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("Pages:")) {
-            return line.mid(6).trimmed().toInt();
+        if (line.startsWith(label)) {
+            return QString::fromUtf8(line.mid(label.size()).trimmed());
         }
     }
-    return 0;
+    return {};
+}
+
+int pdfPages(const QString& pdf) {
+    return pdfInfo(pdf, "Pages:").toInt();
+}
+
+// The first page's size in points, as pdfinfo gives it ("595.276 x 419.528 pts (A5)").
+QSizeF pdfPageSize(const QString& pdf) {
+    const QStringList parts = pdfInfo(pdf, "Page size:").split(' ');
+    return parts.size() >= 3 ? QSizeF(parts[0].toDouble(), parts[2].toDouble()) : QSizeF();
+}
+
+// A5 across: the paper and orientation the tests choose, which no printer defaults to.
+PrintSettings a5LandscapeToFile(const QString& file, int copies) {
+    PrintSettings settings;
+    settings.outputFileName = file;
+    settings.copies = copies;
+    settings.pageLayout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    return settings;
+}
+
+bool isA5Landscape(const QSizeF& points) {
+    return qAbs(points.width() - 595.3) < 1 && qAbs(points.height() - 419.5) < 1;
+}
+
+// Chooses "&Print Pictures" and, once the picture window is up, its
+// "&Click Here To Print"; returns when the window has gone.
+void printPictures(Form1* main) {
+    QTimer::singleShot(20, main, [] {
+        if (auto* pix = qobject_cast<Pix*>(QApplication::activeModalWidget())) {
+            pix->cprint->trigger();
+        }
+    });
+    main->mprntpictures->trigger();
 }
 
 }  // namespace
@@ -63,7 +110,7 @@ class TestPrinting : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { platform::printing::setCurrentPrinterName(QString()); }
+    void init() { platform::printing::setCurrentSettings({}); }
     void cleanup() { delete Form1::instance(); }
 
     void pageFitKeepsTheAspectAndCentres_data() {
@@ -98,7 +145,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(platform::Failure, platform::toInteger16(-32769));
     }
 
-    void printerDialogCancelErrorAndAnswers() {
+    void jobFileNames_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("job");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first job") << "/out/screen.pdf" << 1 << "/out/screen.pdf";
+        QTest::newRow("second job") << "/out/screen.pdf" << 2 << "/out/screen-2.pdf";
+        QTest::newRow("two dots") << "/out/a.b.pdf" << 3 << "/out/a.b-3.pdf";
+        QTest::newRow("no extension") << "/out/screen" << 2 << "/out/screen-2";
+        QTest::newRow("dot in the folder") << "/out.d/screen" << 2 << "/out.d/screen-2";
+    }
+    void jobFileNames() {
+        QFETCH(QString, chosen);
+        QFETCH(int, job);
+        QFETCH(QString, expected);
+        QCOMPARE(platform::printing::jobFileName(chosen, job), expected);
+    }
+
+    void printerDialogStartsFromTheLastChoice() {
         ScriptedDialogs dialogs;
         platform::CommonDialog dialog;
         dialog.setDialogTitle("Print Information Box");
@@ -109,11 +173,13 @@ private slots:
         dialog.ShowPrinter();
         QCOMPARE(dialog.Copies(), 2);
 
-        // OK: the copies and the printer are taken; Action 5 is the same dialog.
-        dialogs.answerPrinterDialog(PrinterDialogAnswer::ok(3, "Office"));
+        // OK: the whole choice is taken; Action 5 is the same dialog.
+        const PrintSettings chosen = a5LandscapeToFile("/tmp/chosen.pdf", 3);
+        dialogs.answerPrinterDialog(PrinterDialogAnswer::ok(chosen));
         dialog.setAction(platform::CommonDialog::ActionPrinter);
         QCOMPARE(dialog.Copies(), 3);
-        QCOMPARE(platform::printing::currentPrinterName(), QString("Office"));
+        QCOMPARE(platform::printing::currentSettings().outputFileName, chosen.outputFileName);
+        QCOMPARE(platform::printing::currentSettings().pageLayout, chosen.pageLayout);
 
         // CancelError on: a cancel throws the cancel error, nothing else changes.
         dialog.setCancelError(true);
@@ -125,71 +191,57 @@ private slots:
             QVERIFY(platform::CommonDialog::isCancelError(failure));
         }
         QCOMPARE(dialog.Copies(), 3);
-        QCOMPARE(platform::printing::currentPrinterName(), QString("Office"));
+        QCOMPARE(platform::printing::currentSettings().outputFileName, chosen.outputFileName);
 
-        // Each dialog started from the title, the copies and the printer of the moment.
+        // Each dialog started from the copies and the choice of the moment.
         QCOMPARE(dialogs.printerDialogs().size(), 3);
-        QCOMPARE(dialogs.printerDialogs()[0].title, QString("Print Information Box"));
-        QCOMPARE(dialogs.printerDialogs()[0].copies, 2);
-        QVERIFY(dialogs.printerDialogs()[0].printerName.isEmpty());
-        QCOMPARE(dialogs.printerDialogs()[2].copies, 3);
-        QCOMPARE(dialogs.printerDialogs()[2].printerName, QString("Office"));
+        QCOMPARE(dialogs.printerDialogs()[0].start.copies, 2);
+        QVERIFY(!dialogs.printerDialogs()[0].start.printsToFile());
+        QCOMPARE(dialogs.printerDialogs()[2].start.copies, 3);
+        QCOMPARE(dialogs.printerDialogs()[2].start.outputFileName, chosen.outputFileName);
+        QCOMPARE(dialogs.printerDialogs()[2].start.pageLayout, chosen.pageLayout);
 
         // An unknown dialog code is a failure, not a silent no-op.
         QVERIFY_THROWS_EXCEPTION(platform::Failure, dialog.setAction(1));
     }
 
     void printingOnAnUnknownPrinterFails() {
-        platform::printing::setCurrentPrinterName("No Such Printer");
+        PrintSettings settings;
+        settings.printerName = "No Such Printer";
+        platform::printing::setCurrentSettings(settings);
         QImage image(10, 10, QImage::Format_RGB32);
         image.fill(Qt::red);
         QVERIFY_THROWS_EXCEPTION(platform::Failure,
                                  platform::printing::printImage(image, "Tolvane test"));
     }
 
-    void printScreenCancelledPrintsNothingAndRedraws() {
+    void printScreenThatPrintsNothingEndsQuietlyAndRedraws_data() {
+        QTest::addColumn<PrinterDialogAnswer>("answer");
+        QTest::newRow("cancelled") << PrinterDialogAnswer::cancel();
+        // More copies than a 16-bit count holds: the handler fails before any print.
+        QTest::newRow("too many copies") << PrinterDialogAnswer::ok(40000, kPdfQueue);
+        QTest::newRow("unknown printer") << PrinterDialogAnswer::ok(2, "No Such Printer");
+        QTest::newRow("file that cannot be written")
+            << PrinterDialogAnswer::ok(a5LandscapeToFile("/nonexistent/folder/screen.pdf", 1));
+    }
+    void printScreenThatPrintsNothingEndsQuietlyAndRedraws() {
+        QFETCH(PrinterDialogAnswer, answer);
         MediaFixture media;
         Form1* main = shownMainScreen();
         ScriptedDialogs dialogs;
-        dialogs.answerPrinterDialog(PrinterDialogAnswer::cancel());
+        dialogs.answerPrinterDialog(answer);
         PaintCounter counter(main);
         PdfJobs jobs;
         main->mprntscreen->trigger();
         QCOMPARE(dialogs.printerDialogs().size(), 1);
-        QCOMPARE(dialogs.printerDialogs()[0].title, QString("Print Information Box"));
         QVERIFY(main->CommonDialog2->CancelError());
         QVERIFY(counter.paints >= 1);  // redrawn at once, before the event loop ran
         QVERIFY(dialogs.messageBoxes().isEmpty());
-        if (pdfQueueReachable()) {
-            QVERIFY(jobs.afterQuietWait().isEmpty());
-        }
-    }
-
-    void printScreenFailureEndsQuietlyAndRedraws() {
-        MediaFixture media;
-        Form1* main = shownMainScreen();
-        ScriptedDialogs dialogs;
-        // More copies than a 16-bit count holds: the handler fails before any print.
-        dialogs.answerPrinterDialog(PrinterDialogAnswer::ok(40000, kPdfQueue));
-        PaintCounter counter(main);
-        PdfJobs jobs;
-        main->mprntscreen->trigger();
-        QVERIFY(counter.paints >= 1);
-        QVERIFY(dialogs.messageBoxes().isEmpty());
-        QVERIFY(main->isVisible());
-        if (pdfQueueReachable()) {
-            QVERIFY(jobs.afterQuietWait().isEmpty());
-        }
-    }
-
-    void printScreenOnAFailingPrinterEndsQuietly() {
-        MediaFixture media;
-        Form1* main = shownMainScreen();
-        ScriptedDialogs dialogs;
-        dialogs.answerPrinterDialog(PrinterDialogAnswer::ok(2, "No Such Printer"));
-        main->mprntscreen->trigger();
-        QVERIFY(dialogs.messageBoxes().isEmpty());
         QCOMPARE(platform::Window::activeProgramWindow(), main);
+        QVERIFY(!QFile::exists(answer.settings.outputFileName));
+        if (pdfQueueReachable()) {
+            QVERIFY(jobs.settled().isEmpty());
+        }
     }
 
     void printScreenPrintsOneJobPerCopy_data() {
@@ -209,7 +261,7 @@ private slots:
         dialogs.answerPrinterDialog(PrinterDialogAnswer::ok(copies, kPdfQueue));
         PdfJobs watch;
         main->mprntscreen->trigger();
-        const QStringList pdfs = jobs > 0 ? watch.waitFor(jobs) : watch.afterQuietWait();
+        const QStringList pdfs = watch.settled();
         QCOMPARE(pdfs.size(), jobs);
         for (const QString& pdf : pdfs) {
             // One page each, landscape-shaped content like the maximised screen.
@@ -230,10 +282,12 @@ private slots:
         mediafolder::makeMediaFolderCurrent();
         auto* pix = new Pix;
         pix->Show();
-        platform::printing::setCurrentPrinterName(kPdfQueue);
+        PrintSettings queue;
+        queue.printerName = kPdfQueue;
+        platform::printing::setCurrentSettings(queue);
         PdfJobs watch;
         pix->PrintImage();
-        const QStringList pdfs = watch.waitFor(1);
+        const QStringList pdfs = watch.settled();
         QCOMPARE(pdfs.size(), 1);
         const QImage page = renderFirstPage(pdfs.first(), 60);
         QVERIFY(!page.isNull());
@@ -275,7 +329,7 @@ private slots:
         main->mprinttext->trigger();  // cancelled: nothing
         main->mprinttext->trigger();
         QCOMPARE(dialogs.printerDialogs().size(), 2);
-        const QStringList pdfs = watch.waitFor(1);
+        const QStringList pdfs = watch.settled();
         QCOMPARE(pdfs.size(), 1);
         // The glyphs reach the PDF as drawings, so the text shows as ink on
         // the pages rather than as extractable text.
@@ -285,6 +339,129 @@ private slots:
         const QRect ink = inkBounds(page);
         QVERIFY(ink.height() > page.height() / 2);
         QVERIFY(ink.width() < page.width());
+    }
+
+    void eachPrintHonoursTheWholeChoice_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("Print Screen") << "mprntscreen";
+        QTest::newRow("Print Pictures") << "mprntpictures";
+        QTest::newRow("Print Text Info Box") << "mprinttext";
+    }
+    void eachPrintHonoursTheWholeChoice() {
+        QFETCH(QString, entry);
+        MediaFixture media;
+        Form1* main = shownMainScreen();
+        ScriptedDialogs dialogs;
+        QTemporaryDir out;
+        const QString file = out.filePath("tolvane.pdf");
+        dialogs.answerPrinterDialog(PrinterDialogAnswer::ok(a5LandscapeToFile(file, 2)));
+        if (entry == "mprntscreen") {
+            main->mprntscreen->trigger();
+        } else if (entry == "mprntpictures") {
+            printPictures(main);
+        } else {
+            main->mprinttext->trigger();
+        }
+        QCOMPARE(dialogs.printerDialogs().size(), 1);
+        // Two copies, two jobs, each into a file of its own beside the chosen one,
+        // on A5 paper across.
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+                 QStringList({"tolvane-2.pdf", "tolvane.pdf"}));
+        for (const QString& pdf : {file, out.filePath("tolvane-2.pdf")}) {
+            QCOMPARE(pdfPages(pdf), 1);
+            QVERIFY2(isA5Landscape(pdfPageSize(pdf)), qPrintable(pdfInfo(pdf, "Page size:")));
+            QVERIFY(!inkBounds(renderFirstPage(pdf)).isEmpty());
+        }
+    }
+
+    void realPrinterDialogPrintsScreenToTheChosenFile() {
+        MediaFixture media;
+        Form1* main = shownMainScreen();
+        QTemporaryDir out;
+        const QString file = out.filePath("screen.pdf");
+        // The dialog starts from the last choice: A5 across, on the default printer.
+        PrintSettings last = a5LandscapeToFile(QString(), 1);
+        last.outputFileName.clear();
+        platform::printing::setCurrentSettings(last);
+
+        QString caption;
+        QString problem = "the printer dialog did not show";
+        QTimer::singleShot(50, main, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            caption = dialog->windowTitle();
+            // "Print to File (PDF)" in the printer list, chosen from the keyboard.
+            QComboBox* printers = nullptr;
+            for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
+                if (box->findText("Print to File (PDF)") >= 0) {
+                    printers = box;
+                }
+            }
+            if (printers == nullptr) {
+                problem = "no printer list with a print-to-file entry";
+                dialog->reject();
+                return;
+            }
+            printers->setFocus();
+            QTest::keyClick(printers, Qt::Key_End);
+            auto* fileName = dialog->findChild<QLineEdit*>("filename");
+            auto* copies = dialog->findChild<QSpinBox*>("copies");
+            if (printers->currentText() != "Print to File (PDF)" || fileName == nullptr ||
+                !fileName->isEnabled() || copies == nullptr) {
+                problem = "print to file could not be chosen";
+                dialog->reject();
+                return;
+            }
+            fileName->setFocus();
+            fileName->selectAll();
+            QTest::keyClicks(fileName, file);
+            copies->setFocus();
+            copies->selectAll();
+            QTest::keyClicks(copies, "2");
+            QAbstractButton* print = nullptr;
+            for (auto* buttons : dialog->findChildren<QDialogButtonBox*>()) {
+                for (QAbstractButton* button : buttons->buttons()) {
+                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                        print = button;
+                    }
+                }
+            }
+            if (print == nullptr) {
+                problem = "no button that accepts the dialog";
+                dialog->reject();
+                return;
+            }
+            problem.clear();
+            QTest::mouseClick(print, Qt::LeftButton);
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] {
+            if (QWidget* open = QApplication::activeModalWidget()) {
+                open->close();
+            }
+        });
+        watchdog.start(20000);
+        main->mprntscreen->trigger();  // the real dialog, modal
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(!caption.isEmpty());
+        QVERIFY(caption != "Print Information Box");
+        QCOMPARE(main->CommonDialog2->Copies(), 2);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+                 QStringList({"screen-2.pdf", "screen.pdf"}));
+        for (const QString& pdf : {file, out.filePath("screen-2.pdf")}) {
+            QCOMPARE(pdfPages(pdf), 1);
+            QVERIFY2(isA5Landscape(pdfPageSize(pdf)), qPrintable(pdfInfo(pdf, "Page size:")));
+            // The screen with its aspect kept, as large as the page across allows.
+            const QImage page = renderFirstPage(pdf);
+            QVERIFY(page.width() > page.height());
+            const QRect ink = inkBounds(page);
+            QVERIFY(qAbs(double(ink.width()) / ink.height() -
+                         double(main->width()) / main->height()) < 0.1);
+            QVERIFY(ink.height() > page.height() / 2);
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 // The controls' own behaviour, driven with real mouse events.
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/Frame.h"
 #include "platform/controls/OptionButton.h"
 #include "platform/controls/SSOption.h"
 #include "platform/controls/StatusBar.h"
@@ -8,6 +9,24 @@
 #include <QtTest>
 
 using namespace platform;
+
+namespace {
+
+// The smallest rectangle of the pixels in `area` that differ from `background`.
+QRect inkBounds(const QImage& image, const QRect& area, const QColor& background) {
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(qGray(pixel.rgb()) - qGray(background.rgb())) > 24) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+}  // namespace
 
 class TestControls : public QObject {
     Q_OBJECT
@@ -38,6 +57,69 @@ private slots:
         second->hide();
         second->click();
         QCOMPARE(order.size(), 4);
+    }
+
+    void lowThreeDimensionalOptionsShowTheirWholeIndicator_data() {
+        QTest::addColumn<int>("height");
+        // SSOption6, SSOption2 and SSOption8 of the main screen, and a usual one.
+        QTest::newRow("11 px") << 11;
+        QTest::newRow("12 px") << 12;
+        QTest::newRow("13 px") << 13;
+        QTest::newRow("15 px") << 15;
+    }
+    void lowThreeDimensionalOptionsShowTheirWholeIndicator() {
+        QFETCH(int, height);
+        QWidget frame;
+        auto* button = new SSOption(&frame);
+        button->setGeometry(0, 0, 121, height);
+        frame.show();
+        const QColor background = frame.palette().color(QPalette::Window);
+        for (const bool chosen : {false, true}) {
+            button->setChecked(chosen);
+            const QImage shot = button->grab().toImage();
+            // The indicator is round and whole: as wide as it is high, inside the control.
+            const QRect ink = inkBounds(shot, QRect(0, 0, 16, height), background);
+            QVERIFY2(ink.height() >= 9, qPrintable(QString::number(ink.height())));
+            QVERIFY2(qAbs(ink.width() - ink.height()) <= 1,
+                     qPrintable(QString("%1x%2").arg(ink.width()).arg(ink.height())));
+            QVERIFY(ink.top() >= 0 && ink.bottom() <= height - 1);
+            // Chosen, it shows a dot in its middle.
+            const int middle = qGray(shot.pixel(ink.center()));
+            QCOMPARE(middle < 100, chosen);
+        }
+    }
+
+    void frameSetsItsCaptionIntoItsTopLine() {
+        QWidget window;
+        window.resize(600, 100);
+        auto* frame = new Frame("Select Sound Sample", &window);
+        frame->setGeometry(10, 10, 547, 55);
+        // The first row of sample buttons, 225 twips below the frame's top.
+        auto* button = new SSOption(frame);
+        button->setGeometry(9, 15, 105, 14);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(frame->Caption(), QString("Select Sound Sample"));
+        const QImage shot = frame->grab().toImage();
+        const QRgb line = frame->palette().color(QPalette::Dark).rgb();
+        // The top line is the first row drawn in the line's colour at the right.
+        int top = -1;
+        for (int y = 0; y < shot.height() && top < 0; ++y) {
+            if (shot.pixel(shot.width() - 10, y) == line) {
+                top = y;
+            }
+        }
+        QCOMPARE(top, frame->topLineY());
+        QVERIFY2(top < button->y(), "the buttons would sit on the frame's line");
+        // The caption stands across the line, with the line broken under it.
+        const int advance = frame->fontMetrics().horizontalAdvance(frame->Caption());
+        const QRect caption = inkBounds(shot, QRect(8, 0, advance + 4, button->y()),
+                                        frame->palette().color(QPalette::Window));
+        QVERIFY(caption.top() < top && caption.bottom() > top);
+        QVERIFY(shot.pixel(8 + advance / 2, top) != line ||
+                shot.pixel(8 + advance / 2 + 1, top) != line);
+        // Controls inside are placed from the frame's outer top-left corner.
+        QCOMPARE(button->mapTo(frame, QPoint(0, 0)), QPoint(9, 15));
     }
 
     void optionButtonSelectsOnClickAndPlaysOnlyOnDoubleClick() {

@@ -1,4 +1,5 @@
 // Current drive and folder, and the joined and relative forms of media file names.
+#include "Requirement.h"
 #include "platform/Failure.h"
 #include "platform/disk/CurrentDirectory.h"
 #include "presentation/MediaFolder.h"
@@ -8,25 +9,21 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// The tests' own volume is there and is a drive of its own.
+#define REQUIRE_TEST_VOLUME()                                                              \
+    REQUIRE_HERE(!testVolume().isEmpty() && disk::drives().contains(testVolume()),         \
+                 QStringLiteral("the volume TOLVANE_TEST_VOLUME (a tmpfs the test script " \
+                                "mounts as root)"))
+
 using namespace platform;
 
 class TestCurrentDirectory : public QObject {
     Q_OBJECT
 
 private:
-    // A writable volume root other than the one the working directory lies on,
-    // so that two drives can be told apart. Empty when the machine has none.
-    static QString otherWritableVolumeRoot() {
-        const QString home = disk::driveOf(QDir::currentPath());
-        for (const QString& root : disk::drives()) {
-            if (root != home && QFileInfo(root).isWritable() && QFileInfo(root).isDir() &&
-                (root == QStringLiteral("/dev/shm") || root == QStringLiteral("/tmp") ||
-                 root.startsWith(QStringLiteral("/run")))) {
-                return root;
-            }
-        }
-        return {};
-    }
+    // The volume the test script mounts for the tests (a tmpfs of their own),
+    // whose root is another drive than the working directory's.
+    static QString testVolume() { return qEnvironmentVariable("TOLVANE_TEST_VOLUME"); }
 
 private slots:
     void init() {
@@ -42,27 +39,36 @@ private slots:
         QCOMPARE(mediafolder::joinedPathAlways("wave1.wav"), dir.path() + "/wave1.wav");
     }
 
-    void joinedFormsAtAVolumeRoot() {
-        const QString root = otherWritableVolumeRoot();
-        if (root.isEmpty()) {
-            QSKIP("no writable volume root besides the working directory's");
-        }
-        mediafolder::setMediaFolderPath(root);
+    void joinedFormsAtTheFilesystemRoot() {
         // A root is given with its separator: the test adds none, the other form a second one.
-        QCOMPARE(mediafolder::mediaFolderPath(), root + "/");
-        QCOMPARE(mediafolder::joinedPathWithTest("pix0.bmp"), root + "/pix0.bmp");
-        QCOMPARE(mediafolder::joinedPathAlways("wave1.wav"), root + "//wave1.wav");
-        // The filesystem root itself.
         mediafolder::setMediaFolderPath("/");
+        QCOMPARE(mediafolder::mediaFolderPath(), QString("/"));
         QCOMPARE(mediafolder::joinedPathWithTest("pix0.bmp"), QString("/pix0.bmp"));
         QCOMPARE(mediafolder::joinedPathAlways("wave1.wav"), QString("//wave1.wav"));
     }
 
+    void joinedFormsAtAVolumeRoot() {
+        REQUIRE_TEST_VOLUME();
+        const QString root = testVolume();
+        mediafolder::setMediaFolderPath(root);
+        QCOMPARE(mediafolder::mediaFolderPath(), root + "/");
+        QCOMPARE(mediafolder::joinedPathWithTest("pix0.bmp"), root + "/pix0.bmp");
+        QCOMPARE(mediafolder::joinedPathAlways("wave1.wav"), root + "//wave1.wav");
+        // Relative names made current at the root find the root's files.
+        QFile file(root + "/pix0.bmp");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        mediafolder::makeMediaDriveCurrent();
+        mediafolder::makeMediaFolderCurrent();
+        QCOMPARE(disk::currentDrive(), disk::driveOf(root));
+        QCOMPARE(QFileInfo(disk::resolve("pix0.bmp")).canonicalFilePath(),
+                 QFileInfo(file).canonicalFilePath());
+        QVERIFY(file.remove());
+    }
+
     void folderChangeLeavesTheDriveAlone() {
-        const QString root = otherWritableVolumeRoot();
-        if (root.isEmpty()) {
-            QSKIP("no writable volume root besides the working directory's");
-        }
+        REQUIRE_TEST_VOLUME();
+        const QString root = testVolume();
         QTemporaryDir local;                            // on the working directory's drive
         QTemporaryDir other(root + "/tolvane-XXXXXX");  // on the other drive
         QVERIFY(other.isValid());

@@ -45,8 +45,8 @@ private slots:
         QVERIFY(!(main.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(main.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(main.windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(main.Frame1->title(), QString("Select Sound Sample"));
-        QCOMPARE(main.Frame2->title(), QString("Play Video Clip..."));
+        QCOMPARE(main.Frame1->Caption(), QString("Select Sound Sample"));
+        QCOMPARE(main.Frame2->Caption(), QString("Play Video Clip..."));
         QCOMPARE(main.SSFrame1->Caption(), QString("View Pictures..."));
         QCOMPARE(main.SSPanel1->geometry(), QRect(252, 255, 165, 157));
         QCOMPARE(main.SSOption3->parentWidget(), main.Frame1);

@@ -196,7 +196,7 @@ void TestRichTextBox::loadFileFailureKeepsContent_data() {
     QTest::newRow("missing file") << dataFolder() + "/no-such-file.rtf" << 0;
     QTest::newRow("not RTF") << dataFolder() + "/not-rtf.rtf" << 0;
     QTest::newRow("a folder") << dataFolder() << 0;
-    QTest::newRow("unsupported file type") << dataFolder() + "/hello.rtf" << 1;
+    QTest::newRow("unsupported file type") << dataFolder() + "/hello.rtf" << 2;
 }
 
 void TestRichTextBox::loadFileFailureKeepsContent() {

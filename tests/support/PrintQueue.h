@@ -58,29 +58,33 @@ public:
         }
     }
 
-    // Waits until `count` new PDFs are there and complete, then a little
-    // longer to see that no more come; returns them all.
-    QStringList waitFor(int count, int timeoutMs = 30000) const {
+    // Waits until the queue has done every job sent to it (printing hands a
+    // job over before it returns) and each new PDF is written to its end;
+    // returns the new PDFs.
+    QStringList settled(int timeoutMs = 60000) const {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < timeoutMs) {
-            const QStringList found = complete();
-            if (found.size() >= count) {
-                QTest::qWait(1500);
-                return complete();
+            if (queueIdle()) {
+                const QStringList all = newFiles();
+                if (complete() == all) {
+                    return all;
+                }
             }
             QTest::qWait(100);
         }
         return complete();
     }
 
-    // The new PDFs after a wait long enough for a job to have come through.
-    QStringList afterQuietWait() const {
-        QTest::qWait(3000);
-        return newFiles();
+private:
+    // Whether the queue holds no job that is waiting or printing.
+    static bool queueIdle() {
+        QProcess lpstat;
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), kPdfQueue});
+        return lpstat.waitForFinished(10000) && lpstat.exitCode() == 0 &&
+               lpstat.readAllStandardOutput().trimmed().isEmpty();
     }
 
-private:
     QSet<QString> names() const {
         const QStringList list = m_folder.entryList({QStringLiteral("*.pdf")}, QDir::Files);
         return QSet<QString>(list.begin(), list.end());

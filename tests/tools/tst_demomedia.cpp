@@ -4,9 +4,13 @@
 #include "IcoWriter.h"
 #include "RtfText.h"
 
+#include "platform/controls/Appearance.h"
 #include "platform/picture/LoadPicture.h"
+#include "platform/richtext/RichTextBox.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -35,6 +39,8 @@ QImage rgb(const QImage& image) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(platform::TwipsRect)
+
 class DemoMediaTest : public QObject {
     Q_OBJECT
 
@@ -51,6 +57,8 @@ private slots:
     void decodedPixelsMatchDrawing();
     void iconKeepsItsIconHeader();
     void rtfFilesAreRtf();
+    void rtfTextsFitTheirBoxes_data();
+    void rtfTextsFitTheirBoxes();
     void rleRowEncoding_data();
     void rleRowEncoding();
     void rtfEscapes_data();
@@ -179,6 +187,40 @@ void DemoMediaTest::rtfFilesAreRtf() {
         QVERIFY2(file.contains("\\'e9") && file.contains("\\u"), name);
         QCOMPARE(file.count('{'), file.count('}'));
     }
+}
+
+void DemoMediaTest::rtfTextsFitTheirBoxes_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<platform::TwipsRect>("box");
+    QTest::addColumn<QFont>("font");
+    // The main screen's header and information boxes, with their own fonts.
+    QTest::newRow("header") << "header.rtf" << platform::TwipsRect{180, 120, 9255, 915}
+                            << QApplication::font();
+    QTest::newRow("info") << "info.rtf" << platform::TwipsRect{1230, 1110, 8265, 795}
+                          << platform::classicFont("MS Sans Serif", 12, platform::FontWeight::Bold);
+}
+
+void DemoMediaTest::rtfTextsFitTheirBoxes() {
+    QFETCH(QString, name);
+    QFETCH(platform::TwipsRect, box);
+    QFETCH(QFont, font);
+    platform::installFontSubstitutions();
+    QWidget screen;
+    screen.resize(800, 600);
+    auto* text = new platform::RichTextBox(&screen);
+    platform::placeTwips(text, box);
+    text->setFont(font);
+    text->LoadFile(m_dir.filePath("media/demo/" + name), 0);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    // Laid out at the box's width, every line shows: nothing to scroll to.
+    QVERIFY(text->document()->size().height() > text->viewport()->height() / 2);
+    QVERIFY2(text->document()->size().height() <= text->viewport()->height(),
+             qPrintable(QString("%1 of %2 pixels")
+                            .arg(text->document()->size().height())
+                            .arg(text->viewport()->height())));
+    QCOMPARE(text->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
 }
 
 void DemoMediaTest::rleRowEncoding_data() {

@@ -19,9 +19,19 @@ public:
 
     int Value() const { return isChecked() ? -1 : 0; }
 
+    // Where the round indicator is drawn: as high as the control allows, at
+    // most 12 pixels, centred on its height at the left.
+    QRect indicatorRect() const;
+
 signals:
     void Click(int value);
     void AfterClick(int value);
+
+protected:
+    // The classic look, drawn to fit low buttons (11 to 13 pixels high).
+    void paintEvent(QPaintEvent* event) override;
+    // The whole control takes the click, caption included.
+    bool hitButton(const QPoint& pos) const override;
 };
 
 }  // namespace platform

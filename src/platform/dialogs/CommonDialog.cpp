@@ -99,17 +99,19 @@ void CommonDialog::ShowFont() {
 }
 
 void CommonDialog::ShowPrinter() {
+    // The dialog starts from the last choice with this control's copies. Its
+    // caption is the printer dialog's own: DialogTitle, FileName and Filter
+    // belong to the file dialogs.
     dialogs::PrinterDialogRequest request;
-    request.title = m_dialogTitle;
-    request.copies = m_copies;
-    request.printerName = printing::currentPrinterName();
+    request.start = printing::currentSettings();
+    request.start.copies = m_copies;
     const dialogs::PrinterDialogAnswer answer = dialogs::dialogService().printerDialog(request);
     if (!answer.accepted) {
         cancelled();
         return;
     }
-    m_copies = answer.copies;
-    printing::setCurrentPrinterName(answer.printerName);
+    m_copies = answer.settings.copies;
+    printing::setCurrentSettings(answer.settings);
 }
 
 void CommonDialog::ShowHelp() {

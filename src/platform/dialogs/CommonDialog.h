@@ -100,8 +100,10 @@ public:
     // Effects flag, Color. OK sets the Font values and, with Effects, Color.
     void ShowFont();
 
-    // Shows the printer dialog (modal). OK makes the chosen printer the one the
-    // program prints on and sets Copies; a cancel changes nothing.
+    // Shows the printer dialog (modal), starting from the last choice and
+    // Copies. OK makes the whole choice (printer or PDF file, paper size,
+    // orientation, ...) the one the program prints with and sets Copies; a
+    // cancel changes nothing. DialogTitle, FileName and Filter play no part.
     void ShowPrinter();
 
     // Opens the help window on HelpFile (a relative name is found in the

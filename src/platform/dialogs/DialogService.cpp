@@ -1,5 +1,6 @@
 #include "platform/dialogs/DialogService.h"
 
+#include "platform/Failure.h"
 #include "platform/dialogs/FontDialog.h"
 #include "platform/dialogs/InsertObjectBox.h"
 #include "platform/dialogs/MessageBoxStyle.h"
@@ -10,7 +11,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace platform::dialogs {
 
@@ -120,19 +120,24 @@ void QtDialogService::messageBox(const QString& text, int style, const QString& 
 }
 
 PrinterDialogAnswer QtDialogService::printerDialog(const PrinterDialogRequest& request) {
-    const QPrinterInfo start = request.printerName.isEmpty()
-                                   ? QPrinterInfo::defaultPrinter()
-                                   : QPrinterInfo::printerInfo(request.printerName);
-    QPrinter printer(start);
-    printer.setCopyCount(request.copies);
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
-    if (!request.title.isEmpty()) {
-        dialog.setWindowTitle(request.title);
+    QPrinter printer(QPrinter::HighResolution);
+    try {
+        printing::applySettings(request.start, printer);
+    } catch (const Failure&) {
+        // A printer that has gone since: the dialog starts on the default one.
+        printing::applySettings({}, printer);
     }
+    if (request.start.printsToFile()) {
+        printer.setOutputFileName(request.start.outputFileName);
+    }
+    printer.setCopyCount(request.start.copies);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    // Every job of the program is printed whole: there are no pages to choose.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted) {
         return PrinterDialogAnswer::cancel();
     }
-    return PrinterDialogAnswer::ok(printer.copyCount(), printer.printerName());
+    return PrinterDialogAnswer::ok(printing::settingsOf(printer));
 }
 
 FileDialogAnswer QtDialogService::openDialog(const FileDialogRequest& request) {

@@ -4,6 +4,7 @@
 #include "platform/dialogs/FileDialogRequest.h"
 #include "platform/dialogs/FontDialogRequest.h"
 #include "platform/dialogs/InsertObjectRequest.h"
+#include "platform/printing/PrintSettings.h"
 
 #include <QString>
 
@@ -11,21 +12,26 @@ class QWidget;
 
 namespace platform::dialogs {
 
-// What a printer dialog starts with.
+// What a printer dialog starts with: the choice it shows at first (printer
+// or file, copies, paper, orientation, ...). The dialog has its usual caption.
 struct PrinterDialogRequest {
-    QString title;        // the dialog's caption; empty for the usual one
-    int copies = 1;       // the number of copies shown at first
-    QString printerName;  // the printer selected at first; empty for the default printer
+    printing::PrintSettings start;
 };
 
-// How a printer dialog was closed: with OK (and what was chosen) or cancelled.
+// How a printer dialog was closed: with OK and the whole choice, or cancelled.
 struct PrinterDialogAnswer {
     bool accepted = false;
-    int copies = 1;
-    QString printerName;
+    printing::PrintSettings settings;
 
+    static PrinterDialogAnswer ok(const printing::PrintSettings& settings) {
+        return {true, settings};
+    }
+    // OK with `copies` on the printer `printerName` and its defaults otherwise.
     static PrinterDialogAnswer ok(int copies, const QString& printerName) {
-        return {true, copies, printerName};
+        printing::PrintSettings settings;
+        settings.copies = copies;
+        settings.printerName = printerName;
+        return ok(settings);
     }
     static PrinterDialogAnswer cancel() { return {}; }
 };

@@ -2,6 +2,9 @@
 
 #include "platform/Failure.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -9,6 +12,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
 
 namespace platform::help {
 
@@ -22,6 +27,46 @@ QPointer<HelpWindow>& instanceSlot() {
 }
 
 constexpr int kTopicIdRole = Qt::UserRole;
+
+// A help file is text of a few hundred kilobytes; a larger one is refused.
+constexpr qint64 kMaxHelpFileSize = 4 * 1024 * 1024;
+
+// The bytes of the help file at `path`, which must be a regular file of at
+// most kMaxHelpFileSize bytes. The open never waits (a FIFO or a device is
+// refused, not read), and a larger file is refused by its size alone, without
+// reading it. Throws Failure with the reason.
+QByteArray readHelpFileBytes(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        const int error = errno;
+        throw Failure(error == ENOENT ? FailureKind::NotFound : FailureKind::Unreadable,
+                      std::strerror(error));
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw Failure(FailureKind::Unreadable, file.errorString().toStdString());
+    }
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        throw Failure(FailureKind::Refused, "it is not a regular file");
+    }
+    const std::string tooLarge =
+        "it is larger than " + std::to_string(kMaxHelpFileSize / (1024 * 1024)) + " MB";
+    if (status.st_size > kMaxHelpFileSize) {
+        throw Failure(FailureKind::Refused, tooLarge);
+    }
+    // One byte more than allowed tells a file that grew since.
+    const QByteArray bytes = file.read(kMaxHelpFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        throw Failure(FailureKind::Unreadable, file.errorString().toStdString());
+    }
+    if (bytes.size() > kMaxHelpFileSize) {
+        throw Failure(FailureKind::Refused, tooLarge);
+    }
+    return bytes;
+}
 
 }  // namespace
 
@@ -118,16 +163,11 @@ void HelpWindow::openFile(const QString& path) {
     contentsList->clear();
     browser->clearHistory();
     QString reason;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-    } else {
-        try {
-            m_document = readHelp(file.readAll());
-            m_loaded = true;
-        } catch (const Failure& failure) {
-            reason = QString::fromStdString(failure.what());
-        }
+    try {
+        m_document = readHelp(readHelpFileBytes(path));
+        m_loaded = true;
+    } catch (const Failure& failure) {
+        reason = QString::fromStdString(failure.what());
     }
     if (!m_loaded) {
         setWindowTitle(tr("Help"));

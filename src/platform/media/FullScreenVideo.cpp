@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScreen>
 
 namespace platform {
 
@@ -19,6 +20,11 @@ FullScreenVideo::FullScreenVideo()
 }
 
 void FullScreenVideo::showOverEverything() {
+    // Cover the screen ourselves as well: without a window manager (a kiosk
+    // display, a bare X server) nobody else honours the full-screen state.
+    if (QScreen* display = screen()) {
+        setGeometry(display->geometry());
+    }
     showFullScreen();
     activateWindow();
     setFocus();

@@ -3,10 +3,10 @@
 #include "platform/Failure.h"
 #include "platform/printing/PageFit.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextDocument>
 #include <memory>
 
@@ -14,47 +14,62 @@ namespace platform::printing {
 
 namespace {
 
-QString& printerSlot() {
-    static QString name;
-    return name;
+struct Current {
+    PrintSettings settings;
+    int jobsToFile = 0;  // the jobs written since the settings were chosen
+};
+
+Current& current() {
+    static Current state;
+    return state;
 }
 
-// A printer for one job of one copy on the current printer.
+// A printer for one job of one copy with the current settings.
 std::unique_ptr<QPrinter> openPrinter(const QString& jobTitle) {
-    const QString name = currentPrinterName();
-    const QPrinterInfo info =
-        name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
-    if (info.isNull()) {
-        throw Failure(FailureKind::NotFound, name.isEmpty()
-                                                 ? "There is no default printer"
-                                                 : "No printer is called " + name.toStdString());
+    Current& state = current();
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    applySettings(state.settings, *printer);
+    if (state.settings.printsToFile()) {
+        ++state.jobsToFile;
+        printer->setOutputFileName(jobFileName(state.settings.outputFileName, state.jobsToFile));
     }
-    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::NativeFormat);
     printer->setCopyCount(1);
     printer->setDocName(jobTitle);
     if (!printer->isValid()) {
         throw Failure(FailureKind::Unreadable,
-                      "The printer " + info.printerName().toStdString() + " cannot be used");
+                      "The printer " + printer->printerName().toStdString() + " cannot be used");
     }
     return printer;
+}
+
+// Whether a file can be created or replaced at `path` (tried by opening it).
+bool canWrite(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+// Where the job goes, for the reasons of failures.
+std::string destination(const QPrinter& printer) {
+    return (printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
+                                                          : printer.printerName())
+        .toStdString();
 }
 
 void checkSent(const QPrinter& printer) {
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
         throw Failure(FailureKind::Unreadable,
-                      "The job could not be sent to " + printer.printerName().toStdString());
+                      "The job could not be sent to " + destination(printer));
     }
 }
 
 }  // namespace
 
-QString currentPrinterName() {
-    return printerSlot();
+const PrintSettings& currentSettings() {
+    return current().settings;
 }
 
-void setCurrentPrinterName(const QString& name) {
-    printerSlot() = name;
+void setCurrentSettings(const PrintSettings& settings) {
+    current() = Current{settings, 0};
 }
 
 void printImage(const QImage& image, const QString& jobTitle) {
@@ -64,9 +79,8 @@ void printImage(const QImage& image, const QString& jobTitle) {
     const std::unique_ptr<QPrinter> printer = openPrinter(jobTitle);
     QPainter painter;
     if (!painter.begin(printer.get())) {
-        throw Failure(
-            FailureKind::Unreadable,
-            "The printer " + printer->printerName().toStdString() + " did not start the job");
+        throw Failure(FailureKind::Unreadable,
+                      "The job could not be started on " + destination(*printer));
     }
     // The painter's origin is the printable area's top-left corner.
     const QRectF printable(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size());
@@ -74,13 +88,18 @@ void printImage(const QImage& image, const QString& jobTitle) {
     painter.drawImage(fitToPage(image.size(), printable), image);
     if (!painter.end()) {
         throw Failure(FailureKind::Unreadable,
-                      "The job could not be finished on " + printer->printerName().toStdString());
+                      "The job could not be finished on " + destination(*printer));
     }
     checkSent(*printer);
 }
 
 void printDocument(const QTextDocument& document, const QString& jobTitle) {
     const std::unique_ptr<QPrinter> printer = openPrinter(jobTitle);
+    if (printer->outputFormat() == QPrinter::PdfFormat && !canWrite(printer->outputFileName())) {
+        // The document printer reports no failure of its own for a file it cannot write.
+        throw Failure(FailureKind::Unreadable,
+                      "The file " + destination(*printer) + " cannot be written");
+    }
     document.print(printer.get());
     checkSent(*printer);
 }

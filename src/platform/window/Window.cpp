@@ -197,7 +197,8 @@ void Window::setShowInTaskbar(bool shown) {
 
 bool Window::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && isVisible()) {
         followFrame();
     }
     return handled;
@@ -223,10 +224,14 @@ void Window::followFrame() {
 void Window::fillAvailableArea() {
     // A fixed window cannot be fitted by the window manager, so it fits its
     // frame into the screen's available area itself.
-    if (QScreen* display = screen()) {
-        const QRect area = display->availableGeometry();
-        placeAt(QRect(area.topLeft(), area.size().shrunkBy(m_frameMargins)));
+    QScreen* display = screen();
+    if (display == nullptr || frameGeometry() == display->availableGeometry()) {
+        return;
     }
+    const QRect area = display->availableGeometry();
+    placeAt(QRect(area.topLeft(), area.size().shrunkBy(m_frameMargins)));
+    // Placing a window ends its maximised state; it still is maximised.
+    QWidget::setWindowState(QWidget::windowState() | Qt::WindowMaximized);
 }
 
 void Window::setLeft(double twips) {
