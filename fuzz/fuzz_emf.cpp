@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!formats::picture::emf::sniff(bytes))
         return 0;
     const auto result = formats::picture::emf::decode(bytes);
-    // A picture without pixels must come with a reason, and the reverse.
-    if (result.image.isNull() == result.error.isEmpty())
+    // A picture must have pixels, and an error must give its reason.
+    if (result ? result->isNull() : result.error().reason.isEmpty())
         std::abort();
     return 0;
 }

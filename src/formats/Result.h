@@ -23,6 +23,12 @@ inline Error badData(const QString& reason) {
     return Error{FailureKind::BadData, reason};
 }
 
+// Shorthand for a file a reader will not read, though it may be well formed:
+// sizes over the reader's caps.
+inline Error refused(const QString& reason) {
+    return Error{FailureKind::Refused, reason};
+}
+
 // A value or the error that kept a reader from producing it. Inside a reader,
 // errors travel as Result with early return:
 //
@@ -56,6 +62,10 @@ public:
 
     // The error; only when !hasValue().
     const Error& error() const { return std::get<1>(m_state); }
+
+    // The value, or `fallback` when there is none. For fields a reader may
+    // do without (a parameter past a record's end reads as zero).
+    T valueOr(T fallback) const& { return hasValue() ? value() : std::move(fallback); }
 
     // The value, or the reader's Failure when there is none.
     T valueOrThrow() && {
@@ -99,4 +109,16 @@ private:
     auto TOLVANE_RESULT_CONCAT(tolvane_result_, __LINE__) = (expression); \
     if (!TOLVANE_RESULT_CONCAT(tolvane_result_, __LINE__))                \
         return TOLVANE_RESULT_CONCAT(tolvane_result_, __LINE__).error();  \
-    declaration = std::move(TOLVANE_RESULT_CONCAT(tolvane_result_, __LINE__)).value()
+    declaration = /* NOLINT(bugprone-macro-parentheses): a declaration */ \
+        std::move(TOLVANE_RESULT_CONCAT(tolvane_result_, __LINE__)).value()
+
+// Returns the error of a Result expression from the enclosing function (which
+// returns a Result too); a value, if any, is dropped. For steps that give
+// none, such as a Result<void> check:
+//
+//     TRY_VOID(checkDimensions(width, height));
+#define TRY_VOID(expression)                                               \
+    do {                                                                   \
+        if (auto tolvane_result_step = (expression); !tolvane_result_step) \
+            return tolvane_result_step.error();                            \
+    } while (false)

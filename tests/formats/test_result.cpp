@@ -22,6 +22,19 @@ Result<int> parseTwoDigits(const char* text) {
     return tens * 10 + units;
 }
 
+// A check that gives no value, through TRY_VOID.
+Result<void> checkEven(int value) {
+    if (value % 2 != 0)
+        return formats::refused(QStringLiteral("odd: %1").arg(value));
+    return {};
+}
+
+Result<int> halfOfTwoDigits(const char* text) {
+    TRY(const int value, parseTwoDigits(text));
+    TRY_VOID(checkEven(value));
+    return value / 2;
+}
+
 }  // namespace
 
 class TestResult : public QObject {
@@ -52,6 +65,19 @@ private slots:
         QVERIFY(done);
         QVERIFY_THROWS_EXCEPTION(formats::Failure,
                                  Result<void>(formats::badData("x")).valueOrThrow());
+    }
+
+    void stepsWithoutValuesAndFallbacks() {
+        QCOMPARE(*halfOfTwoDigits("42"), 21);
+        const Result<int> odd = halfOfTwoDigits("43");
+        QVERIFY(!odd);
+        QCOMPARE(odd.error().kind, FailureKind::Refused);
+        QCOMPARE(odd.error().reason, QStringLiteral("odd: 43"));
+        // The first error wins: a bad digit never reaches the evenness check.
+        QCOMPARE(halfOfTwoDigits("x3").error().kind, FailureKind::BadData);
+
+        QCOMPARE(parseDigit('7').valueOr(-1), 7);
+        QCOMPARE(parseDigit('?').valueOr(-1), -1);
     }
 };
 

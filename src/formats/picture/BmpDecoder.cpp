@@ -29,18 +29,16 @@ bool isFile(const ByteReader& reader) {
 // size we know, one plane and a bit depth that exists. This is checked after
 // every other format has had its turn.
 bool isPackedDib(const ByteReader& reader) {
-    const auto size = reader.u32(0);
-    if (!size)
+    const quint32 size = reader.u32(0).valueOr(0);
+    qint64 planesOffset = 0;
+    if (size == 12)
+        planesOffset = 8;
+    else if ((size >= 16 && size <= 64) || size == 108 || size == 124)
+        planesOffset = 12;
+    else
         return false;
-    std::optional<quint16> planes;
-    std::optional<quint16> bits;
-    if (*size == 12) {
-        planes = reader.u16(8);
-        bits = reader.u16(10);
-    } else if ((*size >= 16 && *size <= 64) || *size == 108 || *size == 124) {
-        planes = reader.u16(12);
-        bits = reader.u16(14);
-    }
+    const auto planes = reader.u16(planesOffset);
+    const auto bits = reader.u16(planesOffset + 2);
     if (!planes || !bits || *planes != 1)
         return false;
     switch (*bits) {
@@ -65,14 +63,14 @@ bool sniff(QByteArrayView bytes) {
     return isFile(reader) || isPackedDib(reader);
 }
 
-DecodeResult decode(QByteArrayView bytes) {
+Result<QImage> decode(QByteArrayView bytes) {
     const ByteReader reader(bytes);
     if (!isFile(reader))
         return dib::decode({bytes, 0, std::nullopt, false});
 
     const auto file = reader.read<FileHeader>(0);
     if (!file)
-        return DecodeResult::failure(QStringLiteral("the bitmap file is cut short"));
+        return badData(QStringLiteral("the bitmap file is cut short"));
     // Writers get the file size wrong often enough that it is not checked. A
     // pixel offset that points nowhere is replaced by the one the header and
     // palette imply.

@@ -9,6 +9,6 @@
 namespace formats::picture::bmp {
 
 bool sniff(QByteArrayView bytes);
-DecodeResult decode(QByteArrayView bytes);
+Result<QImage> decode(QByteArrayView bytes);
 
 }  // namespace formats::picture::bmp

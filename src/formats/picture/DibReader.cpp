@@ -92,20 +92,17 @@ struct Header {
     qint64 masksAfterHeader = 0;  // bytes of masks that follow a 40-byte header
 };
 
-std::optional<Header> readHeader(const ByteReader& reader, qint64 offset, QString& why) {
+Result<Header> readHeader(const ByteReader& reader, qint64 offset) {
+    const Error cutShort = badData(QStringLiteral("the bitmap header is cut short"));
     const auto size = reader.u32(offset);
-    if (!size) {
-        why = QStringLiteral("the bitmap header is cut short");
-        return std::nullopt;
-    }
+    if (!size)
+        return cutShort;
     Header h;
     h.headerSize = *size;
     if (*size == kCoreHeaderSize) {
         const auto core = reader.read<CoreHeader>(offset);
-        if (!core) {
-            why = QStringLiteral("the bitmap header is cut short");
-            return std::nullopt;
-        }
+        if (!core)
+            return cutShort;
         h.core = true;
         h.width = core->width;
         h.height = core->height;
@@ -118,14 +115,10 @@ std::optional<Header> readHeader(const ByteReader& reader, qint64 offset, QStrin
     const bool windows = *size == kInfoHeaderSize || *size == kRgbMasksHeaderSize ||
                          *size == kAlphaMaskHeaderSize || *size == kV4HeaderSize ||
                          *size == kV5HeaderSize;
-    if (!os2 && !windows) {
-        why = QStringLiteral("unknown bitmap header size %1").arg(*size);
-        return std::nullopt;
-    }
-    if (!reader.contains(offset, *size)) {
-        why = QStringLiteral("the bitmap header is cut short");
-        return std::nullopt;
-    }
+    if (!os2 && !windows)
+        return badData(QStringLiteral("unknown bitmap header size %1").arg(*size));
+    if (!reader.contains(offset, *size))
+        return cutShort;
     const auto info = reader.readPadded<InfoHeader>(offset, *size);
     h.os2 = os2;
     h.width = info.width;
@@ -136,10 +129,9 @@ std::optional<Header> readHeader(const ByteReader& reader, qint64 offset, QStrin
     h.compression = info.compression;
     h.clrUsed = info.clrUsed;
     h.sizeImage = info.sizeImage;
-    if (os2 && (h.compression == kBitFields || h.compression == kJpeg)) {
-        why = QStringLiteral("OS/2 Huffman and 24-bit run-length bitmaps are not supported");
-        return std::nullopt;
-    }
+    if (os2 && (h.compression == kBitFields || h.compression == kJpeg))
+        return badData(
+            QStringLiteral("OS/2 Huffman and 24-bit run-length bitmaps are not supported"));
     if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
         h.hasMasks = true;
         if (*size >= kRgbMasksHeaderSize) {
@@ -149,10 +141,8 @@ std::optional<Header> readHeader(const ByteReader& reader, qint64 offset, QStrin
             const qint64 count = h.compression == kAlphaBitFields ? 4 : 3;
             for (qint64 i = 0; i < count; ++i) {
                 const auto mask = reader.u32(offset + *size + 4 * i);
-                if (!mask) {
-                    why = QStringLiteral("the bitmap's colour masks are cut short");
-                    return std::nullopt;
-                }
+                if (!mask)
+                    return badData(QStringLiteral("the bitmap's colour masks are cut short"));
                 h.masks[size_t(i)] = *mask;
             }
             h.masksAfterHeader = 4 * count;
@@ -176,7 +166,7 @@ struct Channel {
         if (mask == 0)
             return;
         shift = std::countr_zero(mask);
-        bits = std::bit_width(mask >> shift);
+        bits = int(std::bit_width(mask >> shift));
     }
 
     int operator()(quint32 pixel) const {
@@ -201,8 +191,12 @@ QImage newImage(qint64 width, qint64 height, QRgb fill) {
 // escapes for end of line, end of bitmap and a jump ahead. Rows run
 // bottom-up. Indices go to `indices`; `written` (same layout) marks each
 // pixel a run reaches. Returns how many were reached: positions only move
-// right and up, so no pixel is counted twice.
-qint64 decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& written) {
+// right and up, so no pixel is counted twice. Data that ends before the end
+// of bitmap and before the last row is an error: the file was cut short
+// (or is still being written), and a part of it is no picture to show.
+Result<qint64> decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& written) {
+    const Error cutShort =
+        badData(QStringLiteral("the run-length data ends before the end of the picture"));
     const qint64 width = indices.width();
     const qint64 height = indices.height();
     uchar* const pixels = indices.bits();
@@ -223,7 +217,7 @@ qint64 decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& 
         const auto length = bits.u8(p);
         const auto value = bits.u8(p + 1);
         if (!length || !value)
-            break;
+            return cutShort;
         p += 2;
         if (*length > 0) {
             // A run longer than what is left of the row is cut at its end.
@@ -251,7 +245,7 @@ qint64 decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& 
                 const auto dx = bits.u8(p);
                 const auto dy = bits.u8(p + 1);
                 if (!dx || !dy)
-                    return count;
+                    return cutShort;
                 p += 2;
                 x += *dx;
                 y += *dy;
@@ -262,7 +256,7 @@ qint64 decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& 
                 const qint64 bytes = fourBit ? (n + 1) / 2 : n;
                 const auto run = bits.slice(p, bytes);
                 if (!run)
-                    return count;
+                    return cutShort;
                 const qint64 shown = qMin<qint64>(n, qMax<qint64>(0, width - x));
                 if (shown > 0) {
                     uchar* out = span(shown);
@@ -372,6 +366,11 @@ QImage indexedImage(const uchar* data, qint64 stride, const Header& h, const QLi
     return image;
 }
 
+// The size was within the caps, but the memory for it could not be had.
+Error outOfMemory() {
+    return refused(QStringLiteral("out of memory for the picture"));
+}
+
 bool allAlphaZero(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -408,25 +407,17 @@ void applyAndMask(QByteArrayView mask, qint64 maskStride, QImage& image) {
 
 }  // namespace
 
-std::optional<Measure> measure(const Source& source) {
-    QString why;
-    const auto h = readHeader(ByteReader(source.data), source.headerOffset, why);
-    if (!h)
-        return std::nullopt;
-    return Measure{h->width, source.icon ? h->height / 2 : h->height, h->bitCount};
+Result<Measure> measure(const Source& source) {
+    TRY(const Header h, readHeader(ByteReader(source.data), source.headerOffset));
+    return Measure{h.width, source.icon ? h.height / 2 : h.height, h.bitCount};
 }
 
-DecodeResult decode(const Source& source) {
+Result<QImage> decode(const Source& source) {
     const ByteReader reader(source.data);
-    QString why;
-    const auto header = readHeader(reader, source.headerOffset, why);
-    if (!header)
-        return DecodeResult::failure(why);
-    Header h = *header;
+    TRY(Header h, readHeader(reader, source.headerOffset));
     if (source.icon)
         h.height /= 2;
-    if (const QString refused = checkDimensions(h.width, h.height); !refused.isEmpty())
-        return DecodeResult::failure(refused);
+    TRY_VOID(checkDimensions(h.width, h.height));
 
     const bool embedded = h.compression == kJpeg || h.compression == kPng;
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
@@ -434,29 +425,26 @@ DecodeResult decode(const Source& source) {
         case kRgb:
             if (h.bitCount != 1 && h.bitCount != 2 && h.bitCount != 4 && h.bitCount != 8 &&
                 h.bitCount != 16 && h.bitCount != 24 && h.bitCount != 32) {
-                return DecodeResult::failure(
-                    QStringLiteral("unsupported bit depth %1").arg(h.bitCount));
+                return badData(QStringLiteral("unsupported bit depth %1").arg(h.bitCount));
             }
             break;
         case kRle8:
         case kRle4:
             if (h.bitCount != (h.compression == kRle8 ? 8 : 4))
-                return DecodeResult::failure(QStringLiteral("run-length bit depth mismatch"));
+                return badData(QStringLiteral("run-length bit depth mismatch"));
             if (h.topDown)
-                return DecodeResult::failure(
-                    QStringLiteral("run-length bitmaps cannot be top-down"));
+                return badData(QStringLiteral("run-length bitmaps cannot be top-down"));
             break;
         case kBitFields:
         case kAlphaBitFields:
             if (h.bitCount != 16 && h.bitCount != 32)
-                return DecodeResult::failure(QStringLiteral("bit fields need 16 or 32 bits"));
+                return badData(QStringLiteral("bit fields need 16 or 32 bits"));
             break;
         case kJpeg:
         case kPng:
             break;
         default:
-            return DecodeResult::failure(
-                QStringLiteral("unsupported bitmap compression %1").arg(h.compression));
+            return badData(QStringLiteral("unsupported bitmap compression %1").arg(h.compression));
     }
 
     // The palette follows the header and any masks after it. Paletted images
@@ -477,7 +465,7 @@ DecodeResult decode(const Source& source) {
         bitsOffset = paletteStart + declaredEntries * entrySize;
     }
     if (bitsOffset < 0 || bitsOffset > reader.size())
-        return DecodeResult::failure(QStringLiteral("the pixel data lies outside the file"));
+        return badData(QStringLiteral("the pixel data lies outside the file"));
 
     QList<QRgb> palette;
     if (h.bitCount <= 8 && !embedded) {
@@ -501,35 +489,33 @@ DecodeResult decode(const Source& source) {
     if (embedded) {
         const qint64 length =
             (h.sizeImage > 0 && h.sizeImage <= available) ? qint64(h.sizeImage) : available;
-        DecodeResult result = decodeWithQt(source.data.sliced(bitsOffset, length),
-                                           h.compression == kJpeg ? "jpeg" : "png");
-        if (!result.image.isNull())
-            result.image = result.image.convertToFormat(QImage::Format_ARGB32);
-        return result;
+        TRY(const QImage image, decodeWithQt(source.data.sliced(bitsOffset, length),
+                                             h.compression == kJpeg ? "jpeg" : "png"));
+        return image.convertToFormat(QImage::Format_ARGB32);
     }
 
     if (rle) {
         if (h.width * h.height > kRleFreePixels + available * kRlePixelsPerByte)
-            return DecodeResult::failure(
+            return badData(
                 QStringLiteral("the run-length data is far too short for the picture's size"));
         QImage indices(int(h.width), int(h.height), QImage::Format_Indexed8);
         QImage written(int(h.width), int(h.height), QImage::Format_Grayscale8);
         if (indices.isNull() || written.isNull())
-            return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
+            return outOfMemory();
         indices.fill(0);
         written.fill(0);
         QList<QRgb> table = palette;
         table.resize(kMaxPaletteEntries, qRgb(0, 0, 0));
         indices.setColorTable(table);
-        const qint64 reached = decodeRle(ByteReader(source.data.sliced(bitsOffset)),
-                                         h.compression == kRle4, indices, written);
+        TRY(const qint64 reached, decodeRle(ByteReader(source.data.sliced(bitsOffset)),
+                                            h.compression == kRle4, indices, written));
         // A picture whose every pixel was written stays paletted; pixels
         // that were skipped over are transparent.
         if (reached == h.width * h.height)
-            return {indices, QString()};
+            return indices;
         QImage image = indices.convertToFormat(QImage::Format_ARGB32);
         if (image.isNull())
-            return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
+            return outOfMemory();
         for (int y = 0; y < image.height(); ++y) {
             const uchar* marks = written.constScanLine(y);
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -538,7 +524,7 @@ DecodeResult decode(const Source& source) {
                     row[x] = qRgba(0, 0, 0, 0);
             }
         }
-        return {image, QString()};
+        return image;
     }
 
     // Uncompressed rows. Width and height are capped and the depth is at most
@@ -546,20 +532,20 @@ DecodeResult decode(const Source& source) {
     const qint64 stride = (h.width * h.bitCount + 31) / 32 * 4;
     const qint64 lastRow = (h.width * h.bitCount + 7) / 8;
     if (stride * (h.height - 1) + lastRow > available)
-        return DecodeResult::failure(QStringLiteral("the pixel data is cut short"));
+        return badData(QStringLiteral("the pixel data is cut short"));
     const uchar* const rows = reinterpret_cast<const uchar*>(source.data.data()) + bitsOffset;
     if (h.bitCount <= 8 && !source.icon) {
         // Paletted pictures stay paletted: a quarter of the memory, and rows
         // of 8 bits are copied as they are.
         QImage indexed = indexedImage(rows, stride, h, palette);
         if (indexed.isNull())
-            return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
-        return {indexed, QString()};
+            return outOfMemory();
+        return indexed;
     }
     const bool iconAlpha = source.icon && h.bitCount == 32;
     QImage image = newImage(h.width, h.height, qRgba(0, 0, 0, 0));
     if (image.isNull())
-        return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
+        return outOfMemory();
     decodeRows(rows, stride, h, palette, iconAlpha, image);
 
     const bool hasAlpha = iconAlpha || (h.hasMasks && h.masks[3] != 0);
@@ -569,12 +555,15 @@ DecodeResult decode(const Source& source) {
     if (hasAlpha && !alphaUsed)
         setOpaque(image);
     if (source.icon && !alphaUsed) {
+        // The mask is the rest of the image's data: without it the picture
+        // would show opaque where it is meant to be clear.
         const qint64 maskStride = (h.width + 31) / 32 * 4;
         const auto mask = reader.slice(bitsOffset + stride * h.height, maskStride * h.height);
-        if (mask)
-            applyAndMask(*mask, maskStride, image);
+        if (!mask)
+            return badData(QStringLiteral("the icon's mask is cut short"));
+        applyAndMask(*mask, maskStride, image);
     }
-    return {image, QString()};
+    return image;
 }
 
 }  // namespace formats::picture::dib

@@ -28,8 +28,10 @@ struct Measure {
     int bitsPerPixel = 0;
 };
 
-std::optional<Measure> measure(const Source& source);
+// The header's size and depth, without decoding; an error when the header
+// cannot be read.
+Result<Measure> measure(const Source& source);
 
-DecodeResult decode(const Source& source);
+Result<QImage> decode(const Source& source);
 
 }  // namespace formats::picture::dib

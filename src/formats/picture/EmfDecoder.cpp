@@ -2,173 +2,95 @@
 
 #include "formats/picture/ByteReader.h"
 #include "formats/picture/DibReader.h"
+#include "formats/picture/EmfRecords.h"
 #include "formats/picture/MetafileCanvas.h"
 
 #include <bit>
-#include <cmath>
 
 namespace formats::picture::emf {
 
 namespace {
 
+using gdi::RasterOp;
 using metafile::Canvas;
 using metafile::GdiObject;
 
-// EMR_HEADER up to the reference device's size, from the published enhanced
-// metafile format documents. Every record starts with its type and its size
-// in bytes; offsets inside a record count from its start.
-#pragma pack(push, 1)
-struct Header {
-    quint32 type;
-    quint32 size;
-    qint32 boundsLeft;
-    qint32 boundsTop;
-    qint32 boundsRight;
-    qint32 boundsBottom;
-    qint32 frameLeft;  // hundredths of a millimetre
-    qint32 frameTop;
-    qint32 frameRight;
-    qint32 frameBottom;
-    quint32 signature;
-    quint32 version;
-    quint32 bytes;
-    quint32 records;
-    quint16 handles;
-    quint16 reserved;
-    quint32 descriptionLength;
-    quint32 descriptionOffset;
-    quint32 paletteEntries;
-    qint32 deviceWidth;  // pixels
-    qint32 deviceHeight;
-    qint32 deviceWidthMm;
-    qint32 deviceHeightMm;
-};
-static_assert(sizeof(Header) == 88);
-#pragma pack(pop)
-
-constexpr quint32 kHeaderType = 1;
-constexpr quint32 kSignature = 0x464D4520;  // " EMF"
-constexpr qint64 kRecordHeaderSize = 8;
 constexpr qint64 kMaxRecords = 2'000'000;
 // Rectangles of one region that we combine; more is a hostile file.
 constexpr qint64 kMaxRegionRects = 4096;
+// At most this many dash and gap lengths of a user-styled pen are kept.
+constexpr qint64 kMaxStyleEntries = 16;
 
-enum Record : quint32 {
-    kPolyBezier = 2,
-    kPolygon = 3,
-    kPolyline = 4,
-    kPolyBezierTo = 5,
-    kPolylineTo = 6,
-    kPolyPolyline = 7,
-    kPolyPolygon = 8,
-    kSetWindowExtEx = 9,
-    kSetWindowOrgEx = 10,
-    kSetViewportExtEx = 11,
-    kSetViewportOrgEx = 12,
-    kEof = 14,
-    kSetPixelV = 15,
-    kSetMapMode = 17,
-    kSetBkMode = 18,
-    kSetPolyFillMode = 19,
-    kSetRop2 = 20,
-    kSetTextAlign = 22,
-    kSetTextColor = 24,
-    kSetBkColor = 25,
-    kMoveToEx = 27,
-    kExcludeClipRect = 29,
-    kIntersectClipRect = 30,
-    kScaleViewportExtEx = 31,
-    kScaleWindowExtEx = 32,
-    kSaveDc = 33,
-    kRestoreDc = 34,
-    kSetWorldTransform = 35,
-    kModifyWorldTransform = 36,
-    kSelectObject = 37,
-    kCreatePen = 38,
-    kCreateBrushIndirect = 39,
-    kDeleteObject = 40,
-    kAngleArc = 41,
-    kEllipse = 42,
-    kRectangle = 43,
-    kRoundRect = 44,
-    kArc = 45,
-    kChord = 46,
-    kPie = 47,
-    kCreatePalette = 49,
-    kLineTo = 54,
-    kArcTo = 55,
-    kPolyDraw = 56,
-    kSetArcDirection = 57,
-    kBeginPath = 59,
-    kEndPath = 60,
-    kCloseFigure = 61,
-    kFillPath = 62,
-    kStrokeAndFillPath = 63,
-    kStrokePath = 64,
-    kSelectClipPath = 67,
-    kAbortPath = 68,
-    kFillRgn = 71,
-    kPaintRgn = 74,
-    kExtSelectClipRgn = 75,
-    kBitBlt = 76,
-    kStretchBlt = 77,
-    kSetDiBitsToDevice = 80,
-    kStretchDiBits = 81,
-    kExtCreateFontIndirectW = 82,
-    kExtTextOutA = 83,
-    kExtTextOutW = 84,
-    kPolyBezier16 = 85,
-    kPolygon16 = 86,
-    kPolyline16 = 87,
-    kPolyBezierTo16 = 88,
-    kPolylineTo16 = 89,
-    kPolyPolyline16 = 90,
-    kPolyPolygon16 = 91,
-    kPolyDraw16 = 92,
-    kCreateMonoBrush = 93,
-    kCreateDibPatternBrushPt = 94,
-    kExtCreatePen = 95,
-    kSmallTextOut = 108,
-    kAlphaBlend = 114,
-};
+QPointF toPoint(PointL p) {
+    return QPointF(p.x, p.y);
+}
 
-constexpr quint32 kSrcCopy = 0x00CC0020;
+QSizeF toSize(SizeL s) {
+    return QSizeF(s.cx, s.cy);
+}
 
-// One record's bytes, header included; reads past its end give zero.
-class Rec {
+QRectF toRect(RectL r) {
+    return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+}
+
+QTransform toTransform(const XForm& x) {
+    return QTransform(x.m11, x.m12, x.m21, x.m22, x.dx, x.dy);
+}
+
+// One record's bytes, its header included. A structure read past the
+// record's end has that part zeroed, which draws nothing harmful.
+class Record {
 public:
-    explicit Rec(QByteArrayView bytes) : m_reader(bytes), m_bytes(bytes) {}
-    qint32 i(qint64 offset) const { return m_reader.i32(offset).value_or(0); }
-    quint32 u(qint64 offset) const { return m_reader.u32(offset).value_or(0); }
-    float f(qint64 offset) const { return std::bit_cast<float>(u(offset)); }
-    QPointF point(qint64 offset) const { return QPointF(i(offset), i(offset + 4)); }
-    QSizeF size(qint64 offset) const { return QSizeF(i(offset), i(offset + 4)); }
-    QRectF rect(qint64 offset) const {
-        return QRectF(QPointF(i(offset), i(offset + 4)), QPointF(i(offset + 8), i(offset + 12)));
+    explicit Record(QByteArrayView bytes) : m_reader(bytes), m_bytes(bytes) {}
+
+    RecordType type() const { return RecordType(as<RecordHeader>().type); }
+
+    template <typename T>
+    T as() const {
+        return m_reader.readPadded<T>(0);
     }
-    QTransform xform(qint64 offset) const {
-        return QTransform(f(offset), f(offset + 4), f(offset + 8), f(offset + 12), f(offset + 16),
-                          f(offset + 20));
+    template <typename T>
+    T at(qint64 offset) const {
+        return m_reader.readPadded<T>(offset);
     }
     const ByteReader& reader() const { return m_reader; }
     QByteArrayView bytes() const { return m_bytes; }
 
-    // `count` points from `offset`, 32-bit or 16-bit pairs; empty unless the
-    // record holds them all.
+    // `count` points from `offset`: PointS in the 16-bit records, else
+    // PointL. Empty unless the record holds them all.
     QPolygonF points(qint64 offset, qint64 count, bool small) const {
         QPolygonF out;
-        const qint64 each = small ? 4 : 8;
+        const qint64 each = small ? sizeof(gdi::PointS) : sizeof(PointL);
         if (count <= 0 || !m_reader.contains(offset, count * each))
             return out;
         out.reserve(count);
         for (qint64 n = 0; n < count; ++n) {
             const qint64 at = offset + n * each;
-            if (small)
-                out.append(QPointF(*m_reader.i16(at), *m_reader.i16(at + 2)));
-            else
-                out.append(QPointF(*m_reader.i32(at), *m_reader.i32(at + 4)));
+            if (small) {
+                const auto p = m_reader.readPadded<gdi::PointS>(at);
+                out.append(QPointF(p.x, p.y));
+            } else {
+                out.append(toPoint(m_reader.readPadded<PointL>(at)));
+            }
         }
         return out;
+    }
+
+    // `count` UTF-16 characters from `offset`; empty unless all are there.
+    QString utf16(qint64 offset, qint64 count) const {
+        QString text;
+        if (count <= 0 || !m_reader.contains(offset, count * 2))
+            return text;
+        text.resize(count);
+        for (qint64 n = 0; n < count; ++n)
+            text[n] = QChar(m_reader.u16(offset + n * 2).valueOr(0));
+        return text;
+    }
+
+    // `count` 8-bit characters from `offset`; empty unless all are there.
+    QString latin1(qint64 offset, qint64 count) const {
+        const auto bytes = m_reader.slice(offset, count);
+        return bytes ? QString::fromLatin1(*bytes) : QString();
     }
 
 private:
@@ -176,16 +98,40 @@ private:
     QByteArrayView m_bytes;
 };
 
-QList<QPolygonF> polyPolygons(const Rec& r, bool small) {
-    const qint64 count = r.u(8 + 16);
-    const qint64 total = r.u(8 + 20);
+bool isSmall(RecordType type) {
+    switch (type) {
+        case RecordType::PolyBezier16:
+        case RecordType::Polygon16:
+        case RecordType::Polyline16:
+        case RecordType::PolyBezierTo16:
+        case RecordType::PolylineTo16:
+        case RecordType::PolyPolyline16:
+        case RecordType::PolyPolygon16:
+        case RecordType::PolyDraw16:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The points of a PolyRecord.
+QPolygonF polyPoints(const Record& r) {
+    return r.points(sizeof(PolyRecord), r.as<PolyRecord>().count, isSmall(r.type()));
+}
+
+QList<QPolygonF> polyPolygons(const Record& r) {
+    const auto head = r.as<PolyPolyRecord>();
+    const bool small = isSmall(r.type());
+    const qint64 count = head.numberOfPolygons;
+    const qint64 total = head.count;
+    const qint64 countsOffset = sizeof(PolyPolyRecord);
     QList<QPolygonF> out;
-    if (!r.reader().contains(32, count * 4))
+    if (!r.reader().contains(countsOffset, count * 4))
         return out;
-    qint64 offset = 32 + count * 4;
+    qint64 offset = countsOffset + count * 4;
     qint64 used = 0;
     for (qint64 n = 0; n < count; ++n) {
-        const qint64 points = r.u(32 + n * 4);
+        const qint64 points = r.reader().u32(countsOffset + n * 4).valueOr(0);
         used += points;
         if (used > total)
             break;
@@ -193,14 +139,14 @@ QList<QPolygonF> polyPolygons(const Rec& r, bool small) {
         if (polygon.size() != points)
             break;
         out.append(polygon);
-        offset += points * (small ? 4 : 8);
+        offset += points * (small ? qint64(sizeof(gdi::PointS)) : qint64(sizeof(PointL)));
     }
     return out;
 }
 
 // A bitmap the record holds at the given header and bits offsets, if the
 // budget allows decoding it; a placeholder when only measuring.
-QImage recordBitmap(const Rec& r, qint64 headerOffset, qint64 headerSize, qint64 bitsOffset,
+QImage recordBitmap(const Record& r, qint64 headerOffset, qint64 headerSize, qint64 bitsOffset,
                     Canvas& canvas) {
     if (headerSize <= 0 || !r.reader().contains(headerOffset, headerSize))
         return QImage();
@@ -211,106 +157,129 @@ QImage recordBitmap(const Rec& r, qint64 headerOffset, qint64 headerSize, qint64
     if (!size || size->width <= 0 || size->height <= 0 || size->width > kMaxDimension ||
         size->height > kMaxDimension || !canvas.charge(size->width * size->height))
         return QImage();
-    return dib::decode(source).image;
+    return dib::decode(source).valueOr(QImage());
 }
 
-QList<QRectF> regionRects(const Rec& r, qint64 dataOffset) {
-    // RGNDATAHEADER: size, type, count, region size, bounds; then RECTLs.
+// The rectangles of the region data at `dataOffset`, in device units.
+QList<QRectF> regionRects(const Record& r, qint64 dataOffset) {
     QList<QRectF> rects;
-    const qint64 count = qMin<qint64>(r.u(dataOffset + 8), kMaxRegionRects);
+    const auto data = r.at<RegionDataHeader>(dataOffset);
+    const qint64 count = qMin<qint64>(data.countRects, kMaxRegionRects);
+    const qint64 first = dataOffset + qint64(sizeof(RegionDataHeader));
     for (qint64 n = 0; n < count; ++n) {
-        const qint64 at = dataOffset + 32 + n * 16;
-        if (!r.reader().contains(at, 16))
+        const qint64 at = first + n * qint64(sizeof(RectL));
+        if (!r.reader().contains(at, sizeof(RectL)))
             break;
-        rects.append(r.rect(at));
+        rects.append(toRect(r.at<RectL>(at)));
     }
     return rects;
 }
 
-GdiObject fontFrom(const Rec& r) {
+GdiObject fontFrom(const ExtCreateFontIndirectRecord& record) {
     GdiObject font;
-    font.kind = GdiObject::kFont;
-    font.font.height = r.i(12);
-    font.font.width = r.i(16);
-    font.font.escapement = r.i(20);
-    font.font.weight = r.i(28);
-    font.font.italic = r.reader().u8(32).value_or(0);
-    font.font.underline = r.reader().u8(33).value_or(0);
-    font.font.strikeOut = r.reader().u8(34).value_or(0);
-    font.font.charSet = r.reader().u8(35).value_or(0);
-    QString face;
-    for (qint64 n = 0; n < 32; ++n) {
-        const auto c = r.reader().u16(40 + n * 2);
-        if (!c || *c == 0)
-            break;
-        face.append(QChar(*c));
-    }
-    font.font.face = face;
+    font.kind = GdiObject::Kind::Font;
+    font.font.height = record.height;
+    font.font.width = record.width;
+    font.font.escapement = record.escapement;
+    font.font.weight = record.weight;
+    font.font.italic = record.italic;
+    font.font.underline = record.underline;
+    font.font.strikeOut = record.strikeOut;
+    font.font.charSet = record.charSet;
+    qsizetype length = 0;
+    while (length < 32 && record.faceName[length] != 0)
+        ++length;
+    font.font.face = QString::fromUtf16(record.faceName, length);
     return font;
 }
 
-// Text of ExtTextOutA/W: the EMRTEXT structure at byte 36.
-void extTextOut(const Rec& r, bool wide, Canvas& canvas) {
-    const QPointF origin = r.point(36);
-    const qint64 count = r.u(44);
-    const qint64 textOffset = r.u(48);
-    const int options = int(r.u(52));
-    const QRectF rect = r.rect(56);
-    const qint64 dxOffset = r.u(72);
-    QString text;
-    const auto bytes = r.reader().slice(textOffset, count * (wide ? 2 : 1));
-    if (bytes) {
-        if (wide) {
-            text.resize(count);
-            for (qint64 n = 0; n < count; ++n)
-                text[n] = QChar(*r.reader().u16(textOffset + n * 2));
-        } else {
-            text = QString::fromLatin1(*bytes);
-        }
+GdiObject penFrom(const CreatePenRecord& record) {
+    GdiObject pen;
+    pen.kind = GdiObject::Kind::Pen;
+    pen.penStyle = record.penStyle;
+    pen.width = record.width.x;
+    pen.cosmetic = pen.width == 0;
+    pen.colour = record.colour.colour();
+    return pen;
+}
+
+GdiObject penFrom(const Record& r, const ExtCreatePenRecord& record) {
+    GdiObject pen;
+    pen.kind = GdiObject::Kind::Pen;
+    pen.penStyle = record.penStyle & 0xffff;
+    pen.width = record.width > 0x7fffffff ? 0 : double(record.width);
+    pen.cosmetic = !(record.penStyle & gdi::kPenGeometric) || pen.width == 0;
+    pen.colour = record.colour.colour();
+    // A brush style of "null" makes the pen invisible too.
+    if (gdi::BrushStyle(record.brushStyle) == gdi::BrushStyle::Null)
+        pen.penStyle = quint32(gdi::PenLine::Null);
+    const qint64 entries = qMin<qint64>(record.numberOfStyleEntries, kMaxStyleEntries);
+    const qint64 first = sizeof(ExtCreatePenRecord);
+    for (qint64 n = 0; n < entries; ++n) {
+        const auto length = r.reader().u32(first + n * 4);
+        if (!length)
+            break;
+        pen.dashes.append(*length);
     }
+    return pen;
+}
+
+GdiObject brushFrom(const CreateBrushIndirectRecord& record) {
+    GdiObject brush;
+    brush.kind = GdiObject::Kind::Brush;
+    brush.brushStyle = gdi::BrushStyle(record.brushStyle);
+    brush.colour = record.colour.colour();
+    brush.hatch = gdi::HatchStyle(record.brushHatch);
+    return brush;
+}
+
+// Text of ExtTextOutA/W: an EmrText whose string and advances lie at the
+// offsets it gives.
+void extTextOut(const Record& r, Canvas& canvas) {
+    const EmrText emrText = r.as<ExtTextOutRecord>().text;
+    const bool wide = r.type() == RecordType::ExtTextOutW;
+    const qint64 count = emrText.chars;
+    const QString text =
+        wide ? r.utf16(emrText.offString, count) : r.latin1(emrText.offString, count);
     QList<double> advances;
-    // ETO_PDY gives a vertical advance after each horizontal one.
-    const qint64 stride = (options & 0x2000) ? 8 : 4;
+    // With Pdy each horizontal advance has a vertical one after it.
+    const qint64 stride = gdi::hasOption(emrText.options, gdi::TextOption::Pdy) ? 8 : 4;
+    const qint64 dxOffset = emrText.offDx;
     if (dxOffset > 0 && r.reader().contains(dxOffset, count * stride)) {
         advances.reserve(count);
         for (qint64 n = 0; n < count; ++n)
-            advances.append(r.i(dxOffset + n * stride));
+            advances.append(r.reader().i32(dxOffset + n * stride).valueOr(0));
     }
-    canvas.text(origin, text, advances, options, rect);
+    canvas.text(toPoint(emrText.reference), text, advances, emrText.options,
+                toRect(emrText.rectangle));
 }
 
-void smallTextOut(const Rec& r, Canvas& canvas) {
-    constexpr int kNoRect = 0x100;
-    constexpr int kSmallChars = 0x200;
-    const QPointF origin = r.point(8);
-    const qint64 count = r.u(16);
-    const int options = int(r.u(20));
-    qint64 offset = 36;
+void smallTextOut(const Record& r, Canvas& canvas) {
+    const auto record = r.as<SmallTextOutRecord>();
+    const qint64 count = record.chars;
+    qint64 offset = sizeof(SmallTextOutRecord);
     QRectF rect;
-    if (!(options & kNoRect)) {
-        rect = r.rect(offset);
-        offset += 16;
+    if (!gdi::hasOption(record.options, gdi::TextOption::NoRect)) {
+        rect = toRect(r.at<RectL>(offset));
+        offset += sizeof(RectL);
     }
-    QString text;
-    if (options & kSmallChars) {
-        if (const auto bytes = r.reader().slice(offset, count))
-            text = QString::fromLatin1(*bytes);
-    } else if (r.reader().contains(offset, count * 2)) {
-        text.resize(count);
-        for (qint64 n = 0; n < count; ++n)
-            text[n] = QChar(*r.reader().u16(offset + n * 2));
-    }
-    canvas.text(origin, text, {}, options, rect);
+    const QString text = gdi::hasOption(record.options, gdi::TextOption::SmallChars)
+                             ? r.latin1(offset, count)
+                             : r.utf16(offset, count);
+    canvas.text(toPoint(record.reference), text, {}, record.options, rect);
 }
 
 // PolyDraw: points, each with a type: move, line or Bézier, optionally
 // closing the figure.
-void polyDraw(const Rec& r, bool small, Canvas& canvas) {
-    const qint64 count = r.u(24);
-    const QPolygonF points = r.points(28, count, small);
+void polyDraw(const Record& r, Canvas& canvas) {
+    const bool small = isSmall(r.type());
+    const qint64 count = r.as<PolyRecord>().count;
+    const QPolygonF points = polyPoints(r);
     if (points.size() != count)
         return;
-    const qint64 typesOffset = 28 + count * (small ? 4 : 8);
+    const qint64 typesOffset =
+        qint64(sizeof(PolyRecord)) +
+        count * (small ? qint64(sizeof(gdi::PointS)) : qint64(sizeof(PointL)));
     const auto types = r.reader().slice(typesOffset, count);
     if (!types)
         return;
@@ -320,21 +289,21 @@ void polyDraw(const Rec& r, bool small, Canvas& canvas) {
         canvas.beginPath();
     for (qint64 n = 0; n < count; ++n) {
         const quint8 type = quint8((*types)[n]);
-        switch (type & 0x06) {
-            case 0x06:  // move
+        switch (type & kPointKindMask) {
+            case kPointMoveTo:
                 canvas.moveTo(points[n]);
                 break;
-            case 0x04:  // Bézier: three points
+            case kPointBezierTo:  // three points
                 if (n + 2 < count) {
                     canvas.polyBezier(QPolygonF{points[n], points[n + 1], points[n + 2]}, true);
                     n += 2;
                 }
                 break;
-            default:  // line
+            default:  // kPointLineTo
                 canvas.lineTo(points[n]);
                 break;
         }
-        if (type & 0x01)
+        if (type & kPointCloseFigure)
             canvas.closeFigure();
     }
     if (ownPath) {
@@ -343,269 +312,296 @@ void polyDraw(const Rec& r, bool small, Canvas& canvas) {
     }
 }
 
-void playRecord(quint32 type, const Rec& r, Canvas& canvas) {
+// BitBlt, StretchBlt and AlphaBlend: a bitmap in the record, or none for a
+// plain raster operation over the destination.
+void blit(const Record& r, Canvas& canvas) {
+    const auto blt = r.as<BitBltRecord>();
+    const RecordType type = r.type();
+    const QRectF dest(toPoint(blt.dest), toSize(blt.destSize));
+    // AlphaBlend's raster operation field is a BLENDFUNCTION.
+    const RasterOp rop =
+        type == RecordType::AlphaBlend ? RasterOp::SrcCopy : RasterOp(blt.rasterOperation);
+    if (blt.cbBmiSrc == 0) {
+        canvas.patBlt(dest, rop);
+        return;
+    }
+    const QImage image = recordBitmap(r, blt.offBmiSrc, blt.cbBmiSrc, blt.offBitsSrc, canvas);
+    const QSizeF sourceSize = type == RecordType::BitBlt ? toSize(blt.destSize)
+                                                         : toSize(r.as<StretchBltRecord>().srcSize);
+    const double alpha =
+        type == RecordType::AlphaBlend
+            ? std::bit_cast<BlendFunction>(blt.rasterOperation).sourceConstantAlpha / 255.0
+            : 1;
+    canvas.bitmap(dest, image, QRectF(toPoint(blt.src), sourceSize), rop, alpha);
+}
+
+void playRecord(const Record& r, Canvas& canvas) {
+    using gdi::ArcDirection;
+    using gdi::BackgroundMode;
+    using gdi::MapMode;
+    using gdi::PolyFillMode;
+    using gdi::RegionMode;
+    using gdi::Rop2;
+    const RecordType type = r.type();
     switch (type) {
-        case kPolyBezier:
-        case kPolyBezier16:
-            canvas.polyBezier(r.points(28, r.u(24), type == kPolyBezier16), false);
+        case RecordType::PolyBezier:
+        case RecordType::PolyBezier16:
+            canvas.polyBezier(polyPoints(r), false);
             break;
-        case kPolyBezierTo:
-        case kPolyBezierTo16:
-            canvas.polyBezier(r.points(28, r.u(24), type == kPolyBezierTo16), true);
+        case RecordType::PolyBezierTo:
+        case RecordType::PolyBezierTo16:
+            canvas.polyBezier(polyPoints(r), true);
             break;
-        case kPolygon:
-        case kPolygon16:
-            canvas.polygon(r.points(28, r.u(24), type == kPolygon16));
+        case RecordType::Polygon:
+        case RecordType::Polygon16:
+            canvas.polygon(polyPoints(r));
             break;
-        case kPolyline:
-        case kPolyline16:
-            canvas.polyline(r.points(28, r.u(24), type == kPolyline16));
+        case RecordType::Polyline:
+        case RecordType::Polyline16:
+            canvas.polyline(polyPoints(r));
             break;
-        case kPolylineTo:
-        case kPolylineTo16:
-            canvas.polylineTo(r.points(28, r.u(24), type == kPolylineTo16));
+        case RecordType::PolylineTo:
+        case RecordType::PolylineTo16:
+            canvas.polylineTo(polyPoints(r));
             break;
-        case kPolyPolyline:
-        case kPolyPolyline16:
-            canvas.polyPolyline(polyPolygons(r, type == kPolyPolyline16));
+        case RecordType::PolyPolyline:
+        case RecordType::PolyPolyline16:
+            canvas.polyPolyline(polyPolygons(r));
             break;
-        case kPolyPolygon:
-        case kPolyPolygon16:
-            canvas.polyPolygon(polyPolygons(r, type == kPolyPolygon16));
+        case RecordType::PolyPolygon:
+        case RecordType::PolyPolygon16:
+            canvas.polyPolygon(polyPolygons(r));
             break;
-        case kPolyDraw:
-        case kPolyDraw16:
-            polyDraw(r, type == kPolyDraw16, canvas);
+        case RecordType::PolyDraw:
+        case RecordType::PolyDraw16:
+            polyDraw(r, canvas);
             break;
-        case kSetWindowExtEx:
-            canvas.setWindowExt(r.size(8));
+        case RecordType::SetWindowExtEx:
+            canvas.setWindowExt(toSize(r.as<ExtentRecord>().extent));
             break;
-        case kSetWindowOrgEx:
-            canvas.setWindowOrg(r.point(8));
+        case RecordType::SetWindowOrgEx:
+            canvas.setWindowOrg(toPoint(r.as<PointRecord>().point));
             break;
-        case kSetViewportExtEx:
-            canvas.setViewportExt(r.size(8));
+        case RecordType::SetViewportExtEx:
+            canvas.setViewportExt(toSize(r.as<ExtentRecord>().extent));
             break;
-        case kSetViewportOrgEx:
-            canvas.setViewportOrg(r.point(8));
+        case RecordType::SetViewportOrgEx:
+            canvas.setViewportOrg(toPoint(r.as<PointRecord>().point));
             break;
-        case kScaleViewportExtEx:
-            canvas.scaleViewportExt(r.i(8), r.i(12), r.i(16), r.i(20));
+        case RecordType::ScaleViewportExtEx: {
+            const auto scale = r.as<ScaleExtentRecord>();
+            canvas.scaleViewportExt(scale.xNumerator, scale.xDenominator, scale.yNumerator,
+                                    scale.yDenominator);
             break;
-        case kScaleWindowExtEx:
-            canvas.scaleWindowExt(r.i(8), r.i(12), r.i(16), r.i(20));
+        }
+        case RecordType::ScaleWindowExtEx: {
+            const auto scale = r.as<ScaleExtentRecord>();
+            canvas.scaleWindowExt(scale.xNumerator, scale.xDenominator, scale.yNumerator,
+                                  scale.yDenominator);
             break;
-        case kSetPixelV:
-            canvas.setPixel(r.point(8), metafile::colourRef(r.u(16)));
+        }
+        case RecordType::SetPixelV: {
+            const auto pixel = r.as<SetPixelRecord>();
+            canvas.setPixel(toPoint(pixel.pixel), pixel.colour.colour());
             break;
-        case kSetMapMode:
-            canvas.setMapMode(int(r.u(8)));
+        }
+        case RecordType::SetMapMode:
+            canvas.setMapMode(MapMode(r.as<ModeRecord>().mode));
             break;
-        case kSetBkMode:
-            canvas.setBackgroundMode(int(r.u(8)));
+        case RecordType::SetBkMode:
+            canvas.setBackgroundMode(BackgroundMode(r.as<ModeRecord>().mode));
             break;
-        case kSetPolyFillMode:
-            canvas.setPolyFillMode(int(r.u(8)));
+        case RecordType::SetPolyFillMode:
+            canvas.setPolyFillMode(PolyFillMode(r.as<ModeRecord>().mode));
             break;
-        case kSetRop2:
-            canvas.setRop2(int(r.u(8)));
+        case RecordType::SetRop2:
+            canvas.setRop2(Rop2(r.as<ModeRecord>().mode));
             break;
-        case kSetTextAlign:
-            canvas.setTextAlign(int(r.u(8)));
+        case RecordType::SetTextAlign:
+            canvas.setTextAlign(gdi::TextAlignment::fromBits(r.as<ModeRecord>().mode));
             break;
-        case kSetTextColor:
-            canvas.setTextColour(metafile::colourRef(r.u(8)));
+        case RecordType::SetTextColor:
+            canvas.setTextColour(r.as<ColourRecord>().colour.colour());
             break;
-        case kSetBkColor:
-            canvas.setBackgroundColour(metafile::colourRef(r.u(8)));
+        case RecordType::SetBkColor:
+            canvas.setBackgroundColour(r.as<ColourRecord>().colour.colour());
             break;
-        case kSetArcDirection:
-            canvas.setArcDirection(int(r.u(8)));
+        case RecordType::SetArcDirection:
+            canvas.setArcDirection(ArcDirection(r.as<ModeRecord>().mode));
             break;
-        case kMoveToEx:
-            canvas.moveTo(r.point(8));
+        case RecordType::MoveToEx:
+            canvas.moveTo(toPoint(r.as<PointRecord>().point));
             break;
-        case kLineTo:
-            canvas.lineTo(r.point(8));
+        case RecordType::LineTo:
+            canvas.lineTo(toPoint(r.as<PointRecord>().point));
             break;
-        case kExcludeClipRect:
-            canvas.excludeClipRect(r.rect(8));
+        case RecordType::ExcludeClipRect:
+            canvas.excludeClipRect(toRect(r.as<BoxRecord>().box));
             break;
-        case kIntersectClipRect:
-            canvas.intersectClipRect(r.rect(8));
+        case RecordType::IntersectClipRect:
+            canvas.intersectClipRect(toRect(r.as<BoxRecord>().box));
             break;
-        case kExtSelectClipRgn:
-            canvas.selectClipRegion(r.u(8) == 0 ? QList<QRectF>() : regionRects(r, 16),
-                                    int(r.u(12)));
+        case RecordType::ExtSelectClipRgn: {
+            const auto select = r.as<ExtSelectClipRgnRecord>();
+            canvas.selectClipRegion(select.regionDataSize == 0
+                                        ? QList<QRectF>()
+                                        : regionRects(r, sizeof(ExtSelectClipRgnRecord)),
+                                    RegionMode(select.regionMode));
             break;
-        case kSaveDc:
+        }
+        case RecordType::SaveDc:
             canvas.save();
             break;
-        case kRestoreDc:
-            canvas.restore(r.i(8));
+        case RecordType::RestoreDc:
+            canvas.restore(r.as<RestoreDcRecord>().savedDc);
             break;
-        case kSetWorldTransform:
-            canvas.setWorldTransform(r.xform(8));
+        case RecordType::SetWorldTransform:
+            canvas.setWorldTransform(toTransform(r.as<SetWorldTransformRecord>().transform));
             break;
-        case kModifyWorldTransform:
-            canvas.modifyWorldTransform(r.xform(8), int(r.u(32)));
-            break;
-        case kSelectObject:
-            canvas.selectObject(r.u(8));
-            break;
-        case kDeleteObject:
-            canvas.deleteObject(r.u(8));
-            break;
-        case kCreatePen: {
-            GdiObject pen;
-            pen.kind = GdiObject::kPen;
-            pen.style = int(r.u(12));
-            pen.width = r.i(16);
-            pen.cosmetic = pen.width == 0;
-            pen.colour = metafile::colourRef(r.u(24));
-            canvas.createObjectAt(r.u(8), pen);
+        case RecordType::ModifyWorldTransform: {
+            const auto modify = r.as<ModifyWorldTransformRecord>();
+            canvas.modifyWorldTransform(toTransform(modify.transform),
+                                        gdi::WorldTransformMode(modify.mode));
             break;
         }
-        case kExtCreatePen: {
-            constexpr quint32 kGeometric = 0x00010000;
-            GdiObject pen;
-            pen.kind = GdiObject::kPen;
-            const quint32 style = r.u(28);
-            pen.style = int(style & 0xffff);
-            pen.width = r.u(32) > 0x7fffffff ? 0 : double(r.u(32));
-            pen.cosmetic = !(style & kGeometric) || pen.width == 0;
-            pen.colour = metafile::colourRef(r.u(40));
-            // A brush style of "null" makes the pen invisible too.
-            if (r.u(36) == metafile::kBsNull)
-                pen.style = metafile::kPsNull;
-            const qint64 entries = qMin<qint64>(r.u(48), 16);
-            for (qint64 n = 0; n < entries && r.reader().contains(52 + n * 4, 4); ++n)
-                pen.dashes.append(r.u(52 + n * 4));
-            canvas.createObjectAt(r.u(8), pen);
+        case RecordType::SelectObject:
+            canvas.selectObject(r.as<ObjectRecord>().objectIndex);
+            break;
+        case RecordType::DeleteObject:
+            canvas.deleteObject(r.as<ObjectRecord>().objectIndex);
+            break;
+        case RecordType::CreatePen: {
+            const auto record = r.as<CreatePenRecord>();
+            canvas.createObjectAt(record.objectIndex, penFrom(record));
             break;
         }
-        case kCreateBrushIndirect: {
+        case RecordType::ExtCreatePen: {
+            const auto record = r.as<ExtCreatePenRecord>();
+            canvas.createObjectAt(record.objectIndex, penFrom(r, record));
+            break;
+        }
+        case RecordType::CreateBrushIndirect: {
+            const auto record = r.as<CreateBrushIndirectRecord>();
+            canvas.createObjectAt(record.objectIndex, brushFrom(record));
+            break;
+        }
+        case RecordType::CreateMonoBrush:
+        case RecordType::CreateDibPatternBrushPt: {
+            const auto record = r.as<CreatePatternBrushRecord>();
             GdiObject brush;
-            brush.kind = GdiObject::kBrush;
-            brush.style = int(r.u(12));
-            brush.colour = metafile::colourRef(r.u(16));
-            brush.hatch = int(r.u(20));
-            canvas.createObjectAt(r.u(8), brush);
-            break;
-        }
-        case kCreateMonoBrush:
-        case kCreateDibPatternBrushPt: {
-            GdiObject brush;
-            brush.kind = GdiObject::kBrush;
-            brush.style = metafile::kBsDibPatternPt;
+            brush.kind = GdiObject::Kind::Brush;
+            brush.brushStyle = gdi::BrushStyle::DibPatternPt;
             brush.colour = Qt::gray;
-            brush.pattern = recordBitmap(r, r.u(16), r.u(20), r.u(24), canvas);
-            canvas.createObjectAt(r.u(8), brush);
+            brush.pattern = recordBitmap(r, record.offBmi, record.cbBmi, record.offBits, canvas);
+            canvas.createObjectAt(record.objectIndex, brush);
             break;
         }
-        case kCreatePalette:
-            canvas.createObjectAt(r.u(8), GdiObject());
+        case RecordType::CreatePalette:
+            canvas.createObjectAt(r.as<CreatePaletteRecord>().objectIndex, GdiObject());
             break;
-        case kExtCreateFontIndirectW:
-            canvas.createObjectAt(r.u(8), fontFrom(r));
-            break;
-        case kAngleArc:
-            canvas.angleArc(r.point(8), r.u(16), r.f(20), r.f(24));
-            break;
-        case kEllipse:
-            canvas.ellipse(r.rect(8));
-            break;
-        case kRectangle:
-            canvas.rectangle(r.rect(8));
-            break;
-        case kRoundRect:
-            canvas.roundRect(r.rect(8), r.size(24));
-            break;
-        case kArc:
-        case kChord:
-        case kPie:
-        case kArcTo: {
-            const auto kind = type == kArc     ? metafile::kArc
-                              : type == kChord ? metafile::kChord
-                              : type == kPie   ? metafile::kPie
-                                               : metafile::kArcTo;
-            canvas.arc(kind, r.rect(8), r.point(24), r.point(32));
+        case RecordType::ExtCreateFontIndirectW: {
+            const auto record = r.as<ExtCreateFontIndirectRecord>();
+            canvas.createObjectAt(record.objectIndex, fontFrom(record));
             break;
         }
-        case kBeginPath:
+        case RecordType::AngleArc: {
+            const auto arc = r.as<AngleArcRecord>();
+            canvas.angleArc(toPoint(arc.centre), arc.radius, arc.startAngle, arc.sweepAngle);
+            break;
+        }
+        case RecordType::Ellipse:
+            canvas.ellipse(toRect(r.as<BoxRecord>().box));
+            break;
+        case RecordType::Rectangle:
+            canvas.rectangle(toRect(r.as<BoxRecord>().box));
+            break;
+        case RecordType::RoundRect: {
+            const auto round = r.as<RoundRectRecord>();
+            canvas.roundRect(toRect(round.box), toSize(round.corner));
+            break;
+        }
+        case RecordType::Arc:
+        case RecordType::Chord:
+        case RecordType::Pie:
+        case RecordType::ArcTo: {
+            using metafile::ArcKind;
+            const auto arc = r.as<ArcRecord>();
+            const ArcKind kind = type == RecordType::Arc     ? ArcKind::Arc
+                                 : type == RecordType::Chord ? ArcKind::Chord
+                                 : type == RecordType::Pie   ? ArcKind::Pie
+                                                             : ArcKind::ArcTo;
+            canvas.arc(kind, toRect(arc.box), toPoint(arc.start), toPoint(arc.end));
+            break;
+        }
+        case RecordType::BeginPath:
             canvas.beginPath();
             break;
-        case kEndPath:
+        case RecordType::EndPath:
             canvas.endPath();
             break;
-        case kCloseFigure:
+        case RecordType::CloseFigure:
             canvas.closeFigure();
             break;
-        case kFillPath:
+        case RecordType::FillPath:
             canvas.fillPath();
             break;
-        case kStrokeAndFillPath:
+        case RecordType::StrokeAndFillPath:
             canvas.strokeAndFillPath();
             break;
-        case kStrokePath:
+        case RecordType::StrokePath:
             canvas.strokePath();
             break;
-        case kSelectClipPath:
-            canvas.selectClipPath(int(r.u(8)));
+        case RecordType::SelectClipPath:
+            canvas.selectClipPath(RegionMode(r.as<ModeRecord>().mode));
             break;
-        case kAbortPath:
+        case RecordType::AbortPath:
             canvas.abortPath();
             break;
-        case kFillRgn:
-            if (const auto brush = canvas.objectAt(r.u(28));
-                brush && brush->kind == GdiObject::kBrush)
-                canvas.fillRects(regionRects(r, 32), *brush);
+        case RecordType::FillRgn: {
+            const auto fill = r.as<FillRgnRecord>();
+            if (const auto brush = canvas.objectAt(fill.brushIndex);
+                brush && brush->kind == GdiObject::Kind::Brush)
+                canvas.fillRects(regionRects(r, sizeof(FillRgnRecord)), *brush);
             break;
-        case kPaintRgn: {
+        }
+        case RecordType::PaintRgn: {
             GdiObject solid;
-            solid.kind = GdiObject::kBrush;
-            canvas.fillRects(regionRects(r, 28), solid);
+            solid.kind = GdiObject::Kind::Brush;
+            canvas.fillRects(regionRects(r, sizeof(PaintRgnRecord)), solid);
             break;
         }
-        case kBitBlt:
-        case kStretchBlt:
-        case kAlphaBlend: {
-            const QRectF dest(r.point(24), r.size(32));
-            const quint32 rop = type == kAlphaBlend ? kSrcCopy : r.u(40);
-            const qint64 bmiSize = r.u(88);
-            if (bmiSize == 0) {
-                canvas.patBlt(dest, rop);
-                break;
-            }
-            const QImage image = recordBitmap(r, r.u(84), bmiSize, r.u(92), canvas);
-            const QSizeF sourceSize = type == kBitBlt ? r.size(32) : r.size(100);
-            const double alpha = type == kAlphaBlend ? r.reader().u8(42).value_or(255) / 255.0 : 1;
-            canvas.bitmap(dest, image, QRectF(r.point(44), sourceSize), rop, alpha);
+        case RecordType::BitBlt:
+        case RecordType::StretchBlt:
+        case RecordType::AlphaBlend:
+            blit(r, canvas);
             break;
-        }
-        case kStretchDiBits: {
-            const QImage image = recordBitmap(r, r.u(48), r.u(52), r.u(56), canvas);
-            const QRectF dest(r.point(24), r.size(72));
+        case RecordType::StretchDiBits: {
+            const auto blt = r.as<StretchDiBitsRecord>();
+            const QImage image =
+                recordBitmap(r, blt.offBmiSrc, blt.cbBmiSrc, blt.offBitsSrc, canvas);
             // The source rectangle is measured from the bitmap's bottom row.
-            const double height = r.i(44);
-            const QRectF source(r.i(32), image.height() - r.i(36) - height, r.i(40), height);
-            canvas.bitmap(dest, image, source, r.u(68));
+            const double height = blt.srcSize.cy;
+            const QRectF source(blt.src.x, image.height() - blt.src.y - height, blt.srcSize.cx,
+                                height);
+            canvas.bitmap(QRectF(toPoint(blt.dest), toSize(blt.destSize)), image, source,
+                          RasterOp(blt.rasterOperation));
             break;
         }
-        case kSetDiBitsToDevice: {
-            const QImage image = recordBitmap(r, r.u(48), r.u(52), r.u(56), canvas);
-            const QSizeF size = r.size(40);
-            const QRectF dest(r.point(24), size);
-            const QRectF source(r.i(32), image.height() - r.i(36) - size.height(), size.width(),
+        case RecordType::SetDiBitsToDevice: {
+            const auto blt = r.as<SetDiBitsToDeviceRecord>();
+            const QImage image =
+                recordBitmap(r, blt.offBmiSrc, blt.cbBmiSrc, blt.offBitsSrc, canvas);
+            const QSizeF size = toSize(blt.srcSize);
+            const QRectF source(blt.src.x, image.height() - blt.src.y - size.height(), size.width(),
                                 size.height());
-            canvas.bitmap(dest, image, source, kSrcCopy);
+            canvas.bitmap(QRectF(toPoint(blt.dest), size), image, source, RasterOp::SrcCopy);
             break;
         }
-        case kExtTextOutA:
-        case kExtTextOutW:
-            extTextOut(r, type == kExtTextOutW, canvas);
+        case RecordType::ExtTextOutA:
+        case RecordType::ExtTextOutW:
+            extTextOut(r, canvas);
             break;
-        case kSmallTextOut:
+        case RecordType::SmallTextOut:
             smallTextOut(r, canvas);
             break;
         default:
@@ -618,51 +614,56 @@ void playRecord(quint32 type, const Rec& r, Canvas& canvas) {
 // Plays every record after the header. A record that claims more bytes than
 // are left ends the picture there.
 void play(const ByteReader& file, const Header& header, Canvas& canvas) {
-    canvas.resizeTable(header.handles);
-    qint64 p = header.size;
+    canvas.setTableSize(header.handles);
+    qint64 p = header.record.size;
     for (qint64 n = 0; n < kMaxRecords && !canvas.exhausted(); ++n) {
-        const auto type = file.u32(p);
-        const auto recordSize = file.u32(p + 4);
-        if (!type || !recordSize || *type == kEof)
+        const auto record = file.read<RecordHeader>(p);
+        if (!record || RecordType(record->type) == RecordType::Eof)
             return;
-        if (*recordSize < kRecordHeaderSize || !file.contains(p, *recordSize))
+        if (record->size < sizeof(RecordHeader) || !file.contains(p, record->size))
             return;
-        playRecord(*type, Rec(*file.slice(p, *recordSize)), canvas);
-        p += *recordSize;
+        playRecord(Record(file.slice(p, record->size).valueOr(QByteArrayView())), canvas);
+        p += record->size;
     }
+}
+
+bool isHeader(const Header& header) {
+    return RecordType(header.record.type) == RecordType::Header && header.signature == kSignature;
 }
 
 }  // namespace
 
 bool sniff(QByteArrayView bytes) {
-    const ByteReader reader(bytes);
-    const auto type = reader.u32(0);
-    const auto signature = reader.u32(40);
-    return type && signature && *type == kHeaderType && *signature == kSignature;
+    // A short file reads as zeros past its end, which match neither field.
+    return isHeader(ByteReader(bytes).readPadded<Header>(0));
 }
 
-DecodeResult decode(QByteArrayView bytes, QSize renderSize) {
+Result<QImage> decode(QByteArrayView bytes, QSize renderSize, metafile::RenderCost* cost) {
     const ByteReader file(bytes);
     const auto header = file.read<Header>(0);
     if (!header)
-        return DecodeResult::failure(QStringLiteral("the metafile header is cut short"));
-    if (header->type != kHeaderType || header->signature != kSignature ||
-        header->size < sizeof(Header) || !file.contains(0, header->size))
-        return DecodeResult::failure(QStringLiteral("the metafile header is not valid"));
+        return badData(QStringLiteral("the metafile header is cut short"));
+    if (!isHeader(*header) || header->record.size < sizeof(Header) ||
+        !file.contains(0, header->record.size))
+        return badData(QStringLiteral("the metafile header is not valid"));
 
     // The reference device: how many of its pixels make a millimetre.
     double pxPerMmX = 96 / 25.4;
     double pxPerMmY = 96 / 25.4;
-    if (header->deviceWidth > 0 && header->deviceHeight > 0 && header->deviceWidthMm > 0 &&
-        header->deviceHeightMm > 0) {
-        pxPerMmX = double(header->deviceWidth) / header->deviceWidthMm;
-        pxPerMmY = double(header->deviceHeight) / header->deviceHeightMm;
+    const SizeL device = header->device;
+    const SizeL millimeters = header->millimeters;
+    if (device.cx > 0 && device.cy > 0 && millimeters.cx > 0 && millimeters.cy > 0) {
+        pxPerMmX = double(device.cx) / millimeters.cx;
+        pxPerMmY = double(device.cy) / millimeters.cy;
     }
     // The frame (hundredths of a millimetre) is the picture's extent; its
     // size at 96 pixels per inch is the picture's size. Without a usable
     // frame the bounds, in device pixels, stand in for it.
-    const QRectF frameMm(QPointF(header->frameLeft, header->frameTop),
-                         QPointF(header->frameRight, header->frameBottom));
+    const QRectF frameMm = toRect(header->frame);
+    // The bounds are inclusive: their right and bottom pixels are drawn.
+    const RectL boundsL = header->bounds;
+    const QRectF bounds(QPointF(boundsL.left, boundsL.top),
+                        QPointF(double(boundsL.right) + 1, double(boundsL.bottom) + 1));
     QRectF frameDevice;
     QSizeF pixels;
     if (frameMm.width() > 0 && frameMm.height() > 0) {
@@ -670,17 +671,13 @@ DecodeResult decode(QByteArrayView bytes, QSize renderSize) {
                              frameMm.width() * pxPerMmX / 100, frameMm.height() * pxPerMmY / 100);
         pixels = frameMm.size() * (96 / 2540.0);
     } else {
-        frameDevice =
-            QRectF(QPointF(header->boundsLeft, header->boundsTop),
-                   QPointF(double(header->boundsRight) + 1, double(header->boundsBottom) + 1));
+        frameDevice = bounds;
         pixels = frameDevice.size();
     }
     // Some writers give a frame of the right size in the wrong place: the
     // drawing, as the header's bounds record it, lies mostly outside it (and
     // those bounds may ignore the window origin too). The picture then shows
     // what the records draw, measured by playing them without painting.
-    const QRectF bounds(QPointF(header->boundsLeft, header->boundsTop),
-                        QPointF(double(header->boundsRight) + 1, double(header->boundsBottom) + 1));
     if (bounds.width() > 1 && bounds.height() > 1) {
         const QRectF common = bounds.intersected(frameDevice);
         if (common.width() * common.height() < bounds.width() * bounds.height() / 2) {
@@ -693,17 +690,19 @@ DecodeResult decode(QByteArrayView bytes, QSize renderSize) {
     }
     if (!(frameDevice.width() > 0) || !(frameDevice.height() > 0) || !(pixels.width() >= 0.5) ||
         !(pixels.height() >= 0.5))
-        return DecodeResult::failure(QStringLiteral("the metafile has no size"));
+        return badData(QStringLiteral("the metafile has no size"));
 
     const QSizeF target = metafile::chooseRenderPixels(pixels, renderSize);
-    const QImage image =
-        metafile::render(target, frameDevice, Canvas::Flavour::Emf, [&](Canvas& canvas) {
+    const QImage image = metafile::render(
+        target, frameDevice, Canvas::Flavour::Emf,
+        [&](Canvas& canvas) {
             canvas.setDeviceResolution(pxPerMmX, pxPerMmY);
             play(file, *header, canvas);
-        });
+        },
+        cost);
     if (image.isNull())
-        return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
-    return {image, QString()};
+        return refused(QStringLiteral("out of memory for the picture"));
+    return image;
 }
 
 }  // namespace formats::picture::emf

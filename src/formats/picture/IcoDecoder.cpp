@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace formats::picture::ico {
@@ -80,48 +81,44 @@ int pngBitsPerPixel(quint8 depth, quint8 colourType) {
 // Reads one image's true size and depth from its own header, which decides
 // both which image we pick and whether it is small enough to decode. The
 // directory's byte-sized fields cannot describe large images and often lie.
-std::optional<Entry> readEntry(const ByteReader& file, int index, QString& why) {
-    const auto dirEntry =
-        file.read<DirectoryEntry>(sizeof(Directory) + sizeof(DirectoryEntry) * qint64(index));
-    if (!dirEntry) {
-        why = QStringLiteral("the icon directory is cut short");
-        return std::nullopt;
-    }
+Result<Entry> readEntry(const ByteReader& file, int index) {
+    const auto dirEntry = file.read<DirectoryEntry>(qint64(sizeof(Directory)) +
+                                                    qint64(sizeof(DirectoryEntry)) * index);
+    if (!dirEntry)
+        return badData(QStringLiteral("the icon directory is cut short"));
     // The directory's byte count is not trusted either: some writers put the
     // size of the header alone there. An image may use the rest of the file;
     // its decoder reads only what its own header calls for.
-    const auto data = file.slice(dirEntry->imageOffset, file.size() - dirEntry->imageOffset);
-    if (dirEntry->imageOffset >= file.size() || !data) {
-        why = QStringLiteral("icon image %1 lies outside the file").arg(index);
-        return std::nullopt;
-    }
+    const qint64 offset = dirEntry->imageOffset;
+    if (offset >= file.size())
+        return badData(QStringLiteral("icon image %1 lies outside the file").arg(index));
+    TRY(const QByteArrayView data, file.slice(offset, file.size() - offset));
 
-    const ByteReader image(*data);
+    const ByteReader image(data);
     Entry entry;
-    entry.data = *data;
+    entry.data = data;
     if (image.matches(0, QByteArrayView(kPngSignature, kPngSignatureSize))) {
         const auto png = image.read<PngHead>(0);
-        if (!png) {
-            why = QStringLiteral("icon image %1 has a short PNG header").arg(index);
-            return std::nullopt;
-        }
+        if (!png)
+            return badData(QStringLiteral("icon image %1 has a short PNG header").arg(index));
         entry.width = qFromBigEndian(png->width);
         entry.height = qFromBigEndian(png->height);
         entry.bitsPerPixel = pngBitsPerPixel(png->bitDepth, png->colourType);
         entry.isPng = true;
     } else {
-        const auto measured = dib::measure({*data, 0, std::nullopt, true});
+        const auto measured = dib::measure({data, 0, std::nullopt, true});
         if (!measured) {
-            why = QStringLiteral("icon image %1 has an unreadable header").arg(index);
-            return std::nullopt;
+            return badData(QStringLiteral("icon image %1 has an unreadable header: %2")
+                               .arg(index)
+                               .arg(measured.error().reason));
         }
         entry.width = measured->width;
         entry.height = measured->height;
         entry.bitsPerPixel = measured->bitsPerPixel;
     }
-    if (const QString refused = checkDimensions(entry.width, entry.height); !refused.isEmpty()) {
-        why = QStringLiteral("icon image %1: %2").arg(index).arg(refused);
-        return std::nullopt;
+    if (const auto fits = checkDimensions(entry.width, entry.height); !fits) {
+        const Error& why = fits.error();
+        return Error{why.kind, QStringLiteral("icon image %1: %2").arg(index).arg(why.reason)};
     }
     return entry;
 }
@@ -134,13 +131,11 @@ bool better(const Entry& a, const Entry& b) {
     return a.bitsPerPixel > b.bitsPerPixel;
 }
 
-DecodeResult decodeEntry(const Entry& entry) {
+Result<QImage> decodeEntry(const Entry& entry) {
     if (!entry.isPng)
         return dib::decode({entry.data, 0, std::nullopt, true});
-    DecodeResult result = decodeWithQt(entry.data, "png");
-    if (!result.image.isNull())
-        result.image = result.image.convertToFormat(QImage::Format_ARGB32);
-    return result;
+    TRY(const QImage image, decodeWithQt(entry.data, "png"));
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 }  // namespace
@@ -150,37 +145,45 @@ bool sniff(QByteArrayView bytes) {
     return dir && dir->reserved == 0 && (dir->type == kIconType || dir->type == kCursorType);
 }
 
-DecodeResult decode(QByteArrayView bytes) {
+Result<QImage> decode(QByteArrayView bytes) {
     const ByteReader file(bytes);
     const auto dir = file.read<Directory>(0);
     if (!dir)
-        return DecodeResult::failure(QStringLiteral("the icon file is cut short"));
+        return badData(QStringLiteral("the icon file is cut short"));
     if (dir->count == 0)
-        return DecodeResult::failure(QStringLiteral("the icon file holds no images"));
+        return badData(QStringLiteral("the icon file holds no images"));
     if (!file.contains(sizeof(Directory), qint64(sizeof(DirectoryEntry)) * dir->count))
-        return DecodeResult::failure(QStringLiteral("the icon directory is cut short"));
+        return badData(QStringLiteral("the icon directory is cut short"));
 
-    // At most 65535 entries, each measured from a few header bytes.
+    // At most 65535 entries, each measured from a few header bytes. An entry
+    // that cannot be measured is passed over; the first such error is the
+    // reason given when none can.
     std::vector<Entry> entries;
-    QString why;
+    std::optional<Error> firstError;
     for (int i = 0; i < dir->count; ++i) {
-        if (auto entry = readEntry(file, i, why))
-            entries.push_back(*entry);
+        auto entry = readEntry(file, i);
+        if (entry)
+            entries.push_back(std::move(entry).value());
+        else if (!firstError)
+            firstError = entry.error();
     }
     if (entries.empty())
-        return DecodeResult::failure(why);
+        return *firstError;
 
     // The best image first; when it turns out unreadable the next best is
-    // shown rather than nothing.
+    // shown rather than nothing, and the best one's error is the reason
+    // given when none is readable.
     std::stable_sort(entries.begin(), entries.end(), better);
     constexpr size_t kMaxAttempts = 4;
-    DecodeResult result;
+    std::optional<Error> bestError;
     for (size_t i = 0; i < entries.size() && i < kMaxAttempts; ++i) {
-        result = decodeEntry(entries[i]);
-        if (!result.image.isNull())
-            return result;
+        auto image = decodeEntry(entries[i]);
+        if (image)
+            return image;
+        if (!bestError)
+            bestError = image.error();
     }
-    return result;
+    return *bestError;
 }
 
 }  // namespace formats::picture::ico

@@ -8,6 +8,6 @@
 namespace formats::picture::ico {
 
 bool sniff(QByteArrayView bytes);
-DecodeResult decode(QByteArrayView bytes);
+Result<QImage> decode(QByteArrayView bytes);
 
 }  // namespace formats::picture::ico

@@ -31,19 +31,21 @@ constexpr size_t kMaxSavedStates = 1024;
 // Text larger than this many pixels is drawn at this size.
 constexpr double kMaxFontPixels = 4096;
 
-// Ternary raster operations used by blits, as the published documents number
-// them.
-constexpr quint32 kSrcPaint = 0x00EE0086;
-constexpr quint32 kSrcAnd = 0x008800C6;
-constexpr quint32 kSrcInvert = 0x00660046;
-constexpr quint32 kNotSrcCopy = 0x00330008;
-constexpr quint32 kMergePaint = 0x00BB0226;
-constexpr quint32 kDstInvert = 0x00550009;
-constexpr quint32 kPatCopy = 0x00F00021;
-constexpr quint32 kPatInvert = 0x005A0049;
-constexpr quint32 kBlackness = 0x00000042;
-constexpr quint32 kWhiteness = 0x00FF0062;
-constexpr quint32 kDstCopy = 0x00AA0029;
+using gdi::ArcDirection;
+using gdi::BackgroundMode;
+using gdi::BrushStyle;
+using gdi::HatchStyle;
+using gdi::MapMode;
+using gdi::PenEndCap;
+using gdi::PenJoin;
+using gdi::PenLine;
+using gdi::PolyFillMode;
+using gdi::RasterOp;
+using gdi::RegionMode;
+using gdi::Rop2;
+using gdi::StockObject;
+using gdi::TextOption;
+using gdi::WorldTransformMode;
 
 bool sane(const QRectF& r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
@@ -88,38 +90,42 @@ QRegion regionOf(const QPainterPath& path) {
     return region;
 }
 
-QRegion combine(const QRegion& current, bool clipped, const QRegion& with, int mode,
+QRegion combine(const QRegion& current, bool clipped, const QRegion& with, RegionMode mode,
                 const QRect& everything) {
     const QRegion base = clipped ? current : QRegion(everything);
     switch (mode) {
-        case 1:
+        case RegionMode::And:
             return base.intersected(with);
-        case 2:
+        case RegionMode::Or:
             return base.united(with);
-        case 3:
+        case RegionMode::Xor:
             return base.xored(with);
-        case 4:
+        case RegionMode::Diff:
             return base.subtracted(with);
         default:
             return with;
     }
 }
 
+Qt::FillRule fillRule(PolyFillMode mode) {
+    return mode == PolyFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
+}
+
 QColor inverted(const QColor& c) {
     return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue());
 }
 
-Qt::BrushStyle hatchStyle(int hatch) {
+Qt::BrushStyle hatchStyle(HatchStyle hatch) {
     switch (hatch) {
-        case 0:
+        case HatchStyle::Horizontal:
             return Qt::HorPattern;
-        case 1:
+        case HatchStyle::Vertical:
             return Qt::VerPattern;
-        case 2:
+        case HatchStyle::ForwardDiagonal:
             return Qt::FDiagPattern;
-        case 3:
+        case HatchStyle::BackwardDiagonal:
             return Qt::BDiagPattern;
-        case 4:
+        case HatchStyle::Cross:
             return Qt::CrossPattern;
         default:
             return Qt::DiagCrossPattern;
@@ -154,7 +160,7 @@ qint64 workBudget(QSize size) {
 }
 
 QImage render(QSizeF pixels, const QRectF& frame, Canvas::Flavour flavour,
-              const std::function<void(Canvas&)>& draw) {
+              const std::function<void(Canvas&)>& draw, RenderCost* cost) {
     const QSize size = renderSize(pixels);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -168,12 +174,10 @@ QImage render(QSizeF pixels, const QRectF& frame, Canvas::Flavour flavour,
         Canvas canvas(&image, flavour, frameToImage);
         canvas.setWorkBudget(workBudget(size));
         draw(canvas);
+        if (cost)
+            *cost = canvas.cost();
     }
     return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-QColor colourRef(quint32 value) {
-    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
 }
 
 struct Canvas::State {
@@ -182,12 +186,12 @@ struct Canvas::State {
     GdiObject font;
     QColor textColour = Qt::black;
     QColor backgroundColour = Qt::white;
-    int backgroundMode = kOpaque;
-    int polyFillMode = 1;
-    int rop2 = kR2CopyPen;
-    int textAlign = 0;
-    int mapMode = kMmText;
-    int arcDirection = 1;
+    BackgroundMode backgroundMode = BackgroundMode::Opaque;
+    PolyFillMode polyFillMode = PolyFillMode::Alternate;
+    Rop2 rop2 = Rop2::CopyPen;
+    gdi::TextAlignment textAlign;
+    MapMode mapMode = MapMode::Text;
+    ArcDirection arcDirection = ArcDirection::CounterClockwise;
     QPointF windowOrg;
     QSizeF windowExt{1, 1};
     QPointF viewportOrg;
@@ -198,13 +202,13 @@ struct Canvas::State {
     QRegion clip;  // image coordinates
 
     State() {
-        pen.kind = GdiObject::kPen;
-        pen.style = kPsSolid;
+        pen.kind = GdiObject::Kind::Pen;
+        pen.penStyle = quint32(PenLine::Solid);
         pen.cosmetic = true;
-        brush.kind = GdiObject::kBrush;
-        brush.style = kBsSolid;
+        brush.kind = GdiObject::Kind::Brush;
+        brush.brushStyle = BrushStyle::Solid;
         brush.colour = Qt::white;
-        font.kind = GdiObject::kFont;
+        font.kind = GdiObject::Kind::Font;
     }
 };
 
@@ -239,99 +243,106 @@ void Canvas::setDeviceResolution(double xPerMm, double yPerMm) {
 void Canvas::setInitialWindow(const QRectF& frame) {
     m_state->windowOrg = m_state->viewportOrg = frame.topLeft();
     m_state->windowExt = m_state->viewportExt = frame.size();
-    m_state->mapMode = kMmAnisotropic;
+    m_state->mapMode = MapMode::Anisotropic;
 }
 
 // ---- Object table ---------------------------------------------------------
 
 void Canvas::createObject(GdiObject object) {
-    for (auto& slot : m_objects) {
-        if (!slot) {
-            slot = std::move(object);
-            return;
-        }
+    // The lowest free slot: the first index the ordered table skips.
+    quint32 index = 0;
+    for (const auto& taken : m_objects) {
+        if (taken.first != index)
+            break;
+        ++index;
     }
     // A file that creates more objects than its header declared still gets
     // them, up to a limit.
-    constexpr size_t kMaxObjects = 65535;
-    if (m_objects.size() < kMaxObjects)
-        m_objects.push_back(std::move(object));
+    constexpr quint32 kMaxObjects = 65535;
+    if (index < kMaxObjects)
+        m_objects.insert_or_assign(index, std::move(object));
 }
 
 void Canvas::createObjectAt(quint32 index, GdiObject object) {
-    if (index < m_objects.size())
-        m_objects[index] = std::move(object);
+    if (index < m_tableSize)
+        m_objects.insert_or_assign(index, std::move(object));
 }
 
 std::optional<GdiObject> Canvas::objectAt(quint32 index) const {
-    if (index < m_objects.size())
-        return m_objects[index];
-    return std::nullopt;
+    const auto found = m_objects.find(index);
+    if (found == m_objects.end())
+        return std::nullopt;
+    return found->second;
 }
 
 void Canvas::selectObject(quint32 index) {
-    if (index & 0x80000000u) {
-        selectStockObject(index & 0x7fffffffu);
+    if (index & gdi::kStockObjectFlag) {
+        selectStockObject(StockObject(index & ~gdi::kStockObjectFlag));
         return;
     }
-    if (index >= m_objects.size() || !m_objects[index])
+    const auto found = m_objects.find(index);
+    if (found == m_objects.end())
         return;
-    const GdiObject& object = *m_objects[index];
+    const GdiObject& object = found->second;
     switch (object.kind) {
-        case GdiObject::kPen:
+        case GdiObject::Kind::Pen:
             m_state->pen = object;
             break;
-        case GdiObject::kBrush:
+        case GdiObject::Kind::Brush:
             m_state->brush = object;
             break;
-        case GdiObject::kFont:
+        case GdiObject::Kind::Font:
             m_state->font = object;
             break;
-        case GdiObject::kOther:
+        case GdiObject::Kind::Other:
             break;
     }
 }
 
-void Canvas::selectStockObject(quint32 index) {
+void Canvas::selectStockObject(StockObject stock) {
     GdiObject object;
-    switch (index) {
-        case 0:  // white, light grey, grey, dark grey and black brushes
-        case 1:
-        case 2:
-        case 3:
-        case 4: {
+    switch (stock) {
+        case StockObject::WhiteBrush:
+        case StockObject::LightGreyBrush:
+        case StockObject::GreyBrush:
+        case StockObject::DarkGreyBrush:
+        case StockObject::BlackBrush: {
             static constexpr int kGreys[] = {255, 192, 128, 64, 0};
-            object.kind = GdiObject::kBrush;
-            object.style = kBsSolid;
-            object.colour = QColor(kGreys[index], kGreys[index], kGreys[index]);
+            const int grey = kGreys[quint32(stock) - quint32(StockObject::WhiteBrush)];
+            object.kind = GdiObject::Kind::Brush;
+            object.brushStyle = BrushStyle::Solid;
+            object.colour = QColor(grey, grey, grey);
             m_state->brush = object;
             break;
         }
-        case 5:  // null brush
-            object.kind = GdiObject::kBrush;
-            object.style = kBsNull;
+        case StockObject::NullBrush:
+            object.kind = GdiObject::Kind::Brush;
+            object.brushStyle = BrushStyle::Null;
             m_state->brush = object;
             break;
-        case 6:  // white, black and null pens
-        case 7:
-        case 8:
-            object.kind = GdiObject::kPen;
-            object.style = index == 8 ? kPsNull : kPsSolid;
+        case StockObject::WhitePen:
+        case StockObject::BlackPen:
+        case StockObject::NullPen:
+            object.kind = GdiObject::Kind::Pen;
+            object.penStyle =
+                quint32(stock == StockObject::NullPen ? PenLine::Null : PenLine::Solid);
             object.cosmetic = true;
-            object.colour = index == 6 ? Qt::white : Qt::black;
+            object.colour = stock == StockObject::WhitePen ? Qt::white : Qt::black;
             m_state->pen = object;
             break;
-        case 10:  // the stock fonts
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 16:
-        case 17:
-            object.kind = GdiObject::kFont;
-            object.font.face = (index == 10 || index == 11 || index == 16)
-                                   ? QStringLiteral("Courier New")
-                                   : QStringLiteral("Arial");
+        case StockObject::OemFixedFont:
+        case StockObject::AnsiFixedFont:
+        case StockObject::SystemFixedFont:
+            object.kind = GdiObject::Kind::Font;
+            object.font.face = QStringLiteral("Courier New");
+            m_state->font = object;
+            break;
+        case StockObject::AnsiVariableFont:
+        case StockObject::SystemFont:
+        case StockObject::DeviceDefaultFont:
+        case StockObject::DefaultGuiFont:
+            object.kind = GdiObject::Kind::Font;
+            object.font.face = QStringLiteral("Arial");
             m_state->font = object;
             break;
         default:
@@ -340,8 +351,7 @@ void Canvas::selectStockObject(quint32 index) {
 }
 
 void Canvas::deleteObject(quint32 index) {
-    if (index < m_objects.size())
-        m_objects[index].reset();
+    m_objects.erase(index);
 }
 
 // ---- State ----------------------------------------------------------------
@@ -352,23 +362,23 @@ void Canvas::setTextColour(const QColor& c) {
 void Canvas::setBackgroundColour(const QColor& c) {
     m_state->backgroundColour = c;
 }
-void Canvas::setBackgroundMode(int mode) {
+void Canvas::setBackgroundMode(BackgroundMode mode) {
     m_state->backgroundMode = mode;
 }
-void Canvas::setPolyFillMode(int mode) {
+void Canvas::setPolyFillMode(PolyFillMode mode) {
     m_state->polyFillMode = mode;
 }
-void Canvas::setRop2(int rop) {
+void Canvas::setRop2(Rop2 rop) {
     m_state->rop2 = rop;
 }
-void Canvas::setTextAlign(int align) {
+void Canvas::setTextAlign(gdi::TextAlignment align) {
     m_state->textAlign = align;
 }
-void Canvas::setArcDirection(int direction) {
+void Canvas::setArcDirection(ArcDirection direction) {
     m_state->arcDirection = direction;
 }
-void Canvas::setMapMode(int mode) {
-    if (mode >= kMmText && mode <= kMmAnisotropic)
+void Canvas::setMapMode(MapMode mode) {
+    if (quint32(mode) >= quint32(MapMode::Text) && quint32(mode) <= quint32(MapMode::Anisotropic))
         m_state->mapMode = mode;
 }
 void Canvas::setWindowOrg(QPointF p) {
@@ -411,18 +421,18 @@ void Canvas::setWorldTransform(const QTransform& t) {
         m_state->world = t;
 }
 
-void Canvas::modifyWorldTransform(const QTransform& t, int mode) {
+void Canvas::modifyWorldTransform(const QTransform& t, WorldTransformMode mode) {
     switch (mode) {
-        case 1:
+        case WorldTransformMode::Identity:
             m_state->world = QTransform();
             break;
-        case 2:  // the new transform applies first
+        case WorldTransformMode::LeftMultiply:  // the new transform applies first
             setWorldTransform(t * m_state->world);
             break;
-        case 3:
+        case WorldTransformMode::RightMultiply:
             setWorldTransform(m_state->world * t);
             break;
-        case 4:
+        case WorldTransformMode::Set:
             setWorldTransform(t);
             break;
         default:
@@ -454,35 +464,35 @@ QPointF Canvas::currentPosition() const {
 
 QTransform Canvas::pageTransform() const {
     const State& s = *m_state;
-    int mode = s.mapMode;
+    MapMode mode = s.mapMode;
     // A 16-bit metafile has no device of its own: its window always maps
     // onto the frame, whatever mapping mode it names.
-    if (m_flavour == Flavour::Wmf && mode != kMmIsotropic)
-        mode = kMmAnisotropic;
+    if (m_flavour == Flavour::Wmf && mode != MapMode::Isotropic)
+        mode = MapMode::Anisotropic;
     double sx = 1;
     double sy = 1;
     double mm = 0;
     switch (mode) {
-        case kMmLoMetric:
+        case MapMode::LoMetric:
             mm = 0.1;
             break;
-        case kMmHiMetric:
+        case MapMode::HiMetric:
             mm = 0.01;
             break;
-        case kMmLoEnglish:
+        case MapMode::LoEnglish:
             mm = 0.254;
             break;
-        case kMmHiEnglish:
+        case MapMode::HiEnglish:
             mm = 0.0254;
             break;
-        case kMmTwips:
+        case MapMode::Twips:
             mm = 25.4 / 1440;
             break;
-        case kMmIsotropic:
-        case kMmAnisotropic:
+        case MapMode::Isotropic:
+        case MapMode::Anisotropic:
             sx = s.viewportExt.width() / s.windowExt.width();
             sy = s.viewportExt.height() / s.windowExt.height();
-            if (mode == kMmIsotropic) {
+            if (mode == MapMode::Isotropic) {
                 const double m = std::min(std::abs(sx), std::abs(sy));
                 sx = std::copysign(m, sx);
                 sy = std::copysign(m, sy);
@@ -509,15 +519,15 @@ QTransform Canvas::logicalToImage() const {
 QPen Canvas::currentPen() const {
     const State& s = *m_state;
     const GdiObject& o = s.pen;
-    const int style = o.style & kPsStyleMask;
-    if (style == kPsNull || s.rop2 == kR2Nop)
+    const PenLine style = gdi::penLine(o.penStyle);
+    if (style == PenLine::Null || s.rop2 == Rop2::Nop)
         return Qt::NoPen;
     QColor colour = o.colour;
-    if (s.rop2 == kR2Black)
+    if (s.rop2 == Rop2::Black)
         colour = Qt::black;
-    else if (s.rop2 == kR2White)
+    else if (s.rop2 == Rop2::White)
         colour = Qt::white;
-    else if (s.rop2 == kR2NotCopyPen)
+    else if (s.rop2 == Rop2::NotCopyPen)
         colour = inverted(colour);
     double width = o.cosmetic ? 0 : std::abs(o.width) * lengthScale(logicalToImage());
     // GDI never draws a line thinner than a pixel.
@@ -526,20 +536,20 @@ QPen Canvas::currentPen() const {
     width = std::min(width, kCoordinateLimit);
     QPen pen(colour, width);
     switch (style) {
-        case kPsDash:
+        case PenLine::Dash:
             pen.setStyle(Qt::DashLine);
             break;
-        case kPsDot:
-        case kPsAlternate:
+        case PenLine::Dot:
+        case PenLine::Alternate:
             pen.setStyle(Qt::DotLine);
             break;
-        case kPsDashDot:
+        case PenLine::DashDot:
             pen.setStyle(Qt::DashDotLine);
             break;
-        case kPsDashDotDot:
+        case PenLine::DashDotDot:
             pen.setStyle(Qt::DashDotDotLine);
             break;
-        case kPsUserStyle: {
+        case PenLine::UserStyle: {
             QList<qreal> pattern;
             const double unit = std::max(1.0, std::abs(o.width));
             for (const double d : o.dashes)
@@ -551,22 +561,22 @@ QPen Canvas::currentPen() const {
         default:
             break;
     }
-    switch (o.style & kPsEndCapMask) {
-        case kPsEndCapSquare:
+    switch (gdi::penEndCap(o.penStyle)) {
+        case PenEndCap::Square:
             pen.setCapStyle(Qt::SquareCap);
             break;
-        case kPsEndCapFlat:
+        case PenEndCap::Flat:
             pen.setCapStyle(Qt::FlatCap);
             break;
         default:
             pen.setCapStyle(Qt::RoundCap);
             break;
     }
-    switch (o.style & kPsJoinMask) {
-        case kPsJoinBevel:
+    switch (gdi::penJoin(o.penStyle)) {
+        case PenJoin::Bevel:
             pen.setJoinStyle(Qt::BevelJoin);
             break;
-        case kPsJoinMiter:
+        case PenJoin::Miter:
             pen.setJoinStyle(Qt::MiterJoin);
             break;
         default:
@@ -578,23 +588,23 @@ QPen Canvas::currentPen() const {
 
 QBrush Canvas::brushFor(const GdiObject& o) const {
     const State& s = *m_state;
-    if (s.rop2 == kR2Nop)
+    if (s.rop2 == Rop2::Nop)
         return Qt::NoBrush;
     QColor colour = o.colour;
-    if (s.rop2 == kR2Black)
+    if (s.rop2 == Rop2::Black)
         colour = Qt::black;
-    else if (s.rop2 == kR2White)
+    else if (s.rop2 == Rop2::White)
         colour = Qt::white;
-    else if (s.rop2 == kR2NotCopyPen)
+    else if (s.rop2 == Rop2::NotCopyPen)
         colour = inverted(colour);
-    switch (o.style) {
-        case kBsNull:
+    switch (o.brushStyle) {
+        case BrushStyle::Null:
             return Qt::NoBrush;
-        case kBsHatched:
+        case BrushStyle::Hatched:
             return QBrush(colour, hatchStyle(o.hatch));
-        case kBsPattern:
-        case kBsDibPattern:
-        case kBsDibPatternPt:
+        case BrushStyle::Pattern:
+        case BrushStyle::DibPattern:
+        case BrushStyle::DibPatternPt:
             if (!o.pattern.isNull())
                 return QBrush(o.pattern);
             return QBrush(colour);
@@ -609,10 +619,17 @@ QBrush Canvas::currentBrush() const {
 
 // ---- Painting -------------------------------------------------------------
 
+bool Canvas::charge(qint64 work) {
+    m_budget -= work;
+    if (m_budget <= 0)
+        return false;
+    m_workDone += work;
+    return true;
+}
+
 bool Canvas::spend(const QRectF& imageRect, qint64 extra) {
     const QRectF visible = imageRect.intersected(QRectF(m_image->rect()));
-    m_budget -= qint64(visible.width() * visible.height()) + extra + 1;
-    return m_budget > 0;
+    return charge(qint64(visible.width() * visible.height()) + extra + 1);
 }
 
 bool Canvas::prepare() {
@@ -626,16 +643,16 @@ bool Canvas::prepare() {
         p.setClipping(false);
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (m_state->rop2) {
-        case kR2XorPen:
+        case Rop2::XorPen:
             mode = QPainter::RasterOp_SourceXorDestination;
             break;
-        case kR2Not:
+        case Rop2::Not:
             mode = QPainter::RasterOp_NotDestination;
             break;
-        case kR2MaskPen:
+        case Rop2::MaskPen:
             mode = QPainter::RasterOp_SourceAndDestination;
             break;
-        case kR2MergePen:
+        case Rop2::MergePen:
             mode = QPainter::RasterOp_SourceOrDestination;
             break;
         default:
@@ -650,7 +667,7 @@ bool Canvas::prepare() {
 
 void Canvas::paintImagePath(const QPainterPath& imagePath, bool fill, bool stroke,
                             const QBrush& brush) {
-    if (m_state->rop2 == kR2Nop)
+    if (m_state->rop2 == Rop2::Nop)
         return;
     QPen pen = stroke ? currentPen() : QPen(Qt::NoPen);
     const bool filling = fill && brush.style() != Qt::NoBrush;
@@ -671,11 +688,11 @@ void Canvas::paintImagePath(const QPainterPath& imagePath, bool fill, bool strok
         if (!(dashes < kMaxDashes))
             pen.setStyle(Qt::SolidLine);
     }
-    if (!prepare() || !spend(bounds, imagePath.elementCount() * 4))
+    if (!prepare() || !spend(bounds, qint64(imagePath.elementCount()) * 4))
         return;
     QPainter& p = *m_painter;
     QPainterPath area = imagePath;
-    area.setFillRule(m_state->polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    area.setFillRule(fillRule(m_state->polyFillMode));
     if (!withinRaster(bounds)) {
         // Cut to the picture (with room for the pen), and draw the outline
         // as the area it covers, cut the same way.
@@ -706,7 +723,7 @@ void Canvas::fillArea(const QPainterPath& area, const QBrush& brush) {
     // A hatched brush over an opaque background fills the gaps first.
     QPainter& p = *m_painter;
     if (brush.style() >= Qt::HorPattern && brush.style() <= Qt::DiagCrossPattern &&
-        m_state->backgroundMode == kOpaque)
+        m_state->backgroundMode == BackgroundMode::Opaque)
         p.fillPath(area, m_state->backgroundColour);
     p.fillPath(area, brush);
 }
@@ -759,10 +776,10 @@ void Canvas::strokeAndFillPath() {
     m_path = QPainterPath();
 }
 
-void Canvas::selectClipPath(int mode) {
+void Canvas::selectClipPath(RegionMode mode) {
     if (m_image) {
         QPainterPath path = m_path;
-        path.setFillRule(m_state->polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+        path.setFillRule(fillRule(m_state->polyFillMode));
         if (sane(path.boundingRect())) {
             m_state->clip =
                 combine(m_state->clip, m_state->clipped, regionOf(path), mode, m_image->rect());
@@ -784,7 +801,8 @@ void Canvas::intersectClipRect(const QRectF& r) {
     const QPainterPath mapped = t.map(path);
     if (!sane(mapped.boundingRect()))
         return;
-    m_state->clip = combine(m_state->clip, m_state->clipped, regionOf(mapped), 1, m_image->rect());
+    m_state->clip = combine(m_state->clip, m_state->clipped, regionOf(mapped), RegionMode::And,
+                            m_image->rect());
     m_state->clipped = true;
 }
 
@@ -797,14 +815,15 @@ void Canvas::excludeClipRect(const QRectF& r) {
     const QPainterPath mapped = t.map(path);
     if (!sane(mapped.boundingRect()))
         return;
-    m_state->clip = combine(m_state->clip, m_state->clipped, regionOf(mapped), 4, m_image->rect());
+    m_state->clip = combine(m_state->clip, m_state->clipped, regionOf(mapped), RegionMode::Diff,
+                            m_image->rect());
     m_state->clipped = true;
 }
 
-void Canvas::selectClipRegion(const QList<QRectF>& deviceRects, int mode) {
+void Canvas::selectClipRegion(const QList<QRectF>& deviceRects, RegionMode mode) {
     if (!m_image)
         return;
-    if (mode == 5 && deviceRects.isEmpty()) {
+    if (mode == RegionMode::Copy && deviceRects.isEmpty()) {
         resetClip();
         return;
     }
@@ -964,7 +983,7 @@ QPainterPath Canvas::arcPath(ArcKind kind, const QRectF& rawBox, QPointF start, 
     // GDI draws counter-clockwise as the device shows it; a mapping that
     // flips the page flips the direction in logical space too.
     const QTransform t = logicalToImage();
-    bool counterClockwise = m_state->arcDirection != 2;
+    bool counterClockwise = m_state->arcDirection != ArcDirection::Clockwise;
     if (t.m11() * t.m22() - t.m12() * t.m21() < 0)
         counterClockwise = !counterClockwise;
     double sweep = a2 - a1;
@@ -980,12 +999,12 @@ QPainterPath Canvas::arcPath(ArcKind kind, const QRectF& rawBox, QPointF start, 
         return QPointF(c.x() + rx * std::cos(r), c.y() - ry * std::sin(r));
     };
     QPainterPath path;
-    if (kind == kPie)
+    if (kind == ArcKind::Pie)
         path.moveTo(c);
     else
         path.moveTo(pointAt(a1));
     path.arcTo(box, a1, sweep);
-    if (kind == kPie || kind == kChord)
+    if (kind == ArcKind::Pie || kind == ArcKind::Chord)
         path.closeSubpath();
     if (endPoint)
         *endPoint = pointAt(a1 + sweep);
@@ -997,7 +1016,7 @@ void Canvas::arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end) {
     QPainterPath path = arcPath(kind, box, start, end, &endPoint);
     if (path.isEmpty())
         return;
-    if (kind == kArcTo) {
+    if (kind == ArcKind::ArcTo) {
         // A line from the current position to the arc's start, then the arc.
         QPainterPath joined(m_state->current);
         joined.lineTo(path.elementAt(0));
@@ -1015,7 +1034,7 @@ void Canvas::arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end) {
             return;
         }
     }
-    const bool closed = kind == kPie || kind == kChord;
+    const bool closed = kind == ArcKind::Pie || kind == ArcKind::Chord;
     draw(path, closed, true);
 }
 
@@ -1093,27 +1112,28 @@ QFont Canvas::qtFont(double* pixelHeight, double* angleDegrees) const {
     return font;
 }
 
-void Canvas::text(QPointF origin, const QString& text, const QList<double>& advances, int options,
-                  const QRectF& rect) {
+void Canvas::text(QPointF origin, const QString& text, const QList<double>& advances,
+                  quint32 options, const QRectF& rect) {
     if (m_inPath)
         return;
     const QTransform t = logicalToImage();
     if (!sane(t))
         return;
     const State& s = *m_state;
-    const bool updateCp = s.textAlign & kTaUpdateCp;
+    const bool updateCp = s.textAlign.updateCurrentPosition;
     if (updateCp)
         origin = s.current;
 
     // The opaque rectangle is filled even when there is no text.
-    if ((options & kEtoOpaque) && rect.isValid()) {
+    const bool opaqueBox = gdi::hasOption(options, TextOption::Opaque);
+    if (opaqueBox && rect.isValid()) {
         QPainterPath box;
         box.addRect(rect.normalized());
         const QPainterPath mapped = t.map(box);
         const State saved = *m_state;
-        m_state->rop2 = kR2CopyPen;
+        m_state->rop2 = Rop2::CopyPen;
         GdiObject fill;
-        fill.kind = GdiObject::kBrush;
+        fill.kind = GdiObject::Kind::Brush;
         fill.colour = s.backgroundColour;
         paintImagePath(mapped, true, false, brushFor(fill));
         *m_state = saved;
@@ -1147,22 +1167,22 @@ void Canvas::text(QPointF origin, const QString& text, const QList<double>& adva
         return;
 
     double x = 0;
-    switch (s.textAlign & kTaHorizontalMask) {
-        case kTaRight:
+    switch (s.textAlign.horizontal) {
+        case gdi::HorizontalAlign::Right:
             x = -width;
             break;
-        case kTaCenter:
+        case gdi::HorizontalAlign::Centre:
             x = -width / 2;
             break;
         default:
             break;
     }
     double y = ascent;  // top alignment puts the baseline below the point
-    switch (s.textAlign & kTaVerticalMask) {
-        case kTaBaseline:
+    switch (s.textAlign.vertical) {
+        case gdi::VerticalAlign::Baseline:
             y = 0;
             break;
-        case kTaBottom:
+        case gdi::VerticalAlign::Bottom:
             y = -descent;
             break;
         default:
@@ -1182,12 +1202,12 @@ void Canvas::text(QPointF origin, const QString& text, const QList<double>& adva
         m_drawn = m_drawn.united(bounds);
         return;
     }
-    if (!m_canDrawText || s.rop2 == kR2Nop || !prepare() ||
+    if (!m_canDrawText || s.rop2 == Rop2::Nop || !prepare() ||
         !spend(bounds, qint64(text.size()) * 16))
         return;
 
     QPainter& p = *m_painter;
-    if (options & kEtoClipped) {
+    if (gdi::hasOption(options, TextOption::Clipped)) {
         QPainterPath clip;
         clip.addRect(rect.normalized());
         const QPainterPath mapped = t.map(clip);
@@ -1197,13 +1217,13 @@ void Canvas::text(QPointF origin, const QString& text, const QList<double>& adva
         }
     }
     p.setTransform(placement);
-    if (s.backgroundMode == kOpaque && !(options & kEtoOpaque))
+    if (s.backgroundMode == BackgroundMode::Opaque && !opaqueBox)
         p.fillRect(box, s.backgroundColour);
     p.setFont(font);
     QColor colour = s.textColour;
-    if (s.rop2 == kR2Black)
+    if (s.rop2 == Rop2::Black)
         colour = Qt::black;
-    else if (s.rop2 == kR2White)
+    else if (s.rop2 == Rop2::White)
         colour = Qt::white;
     p.setPen(colour);
     if (advances.isEmpty()) {
@@ -1226,14 +1246,14 @@ void Canvas::text(QPointF origin, const QString& text, const QList<double>& adva
 
 // ---- Bitmaps --------------------------------------------------------------
 
-void Canvas::bitmap(const QRectF& dest, const QImage& source, const QRectF& sourceRect, quint32 rop,
-                    double alpha) {
-    if (rop == kBlackness || rop == kWhiteness || rop == kPatCopy || rop == kPatInvert ||
-        rop == kDstInvert) {
+void Canvas::bitmap(const QRectF& dest, const QImage& source, const QRectF& sourceRect,
+                    RasterOp rop, double alpha) {
+    if (rop == RasterOp::Blackness || rop == RasterOp::Whiteness || rop == RasterOp::PatCopy ||
+        rop == RasterOp::PatInvert || rop == RasterOp::DstInvert) {
         patBlt(dest, rop);
         return;
     }
-    if (rop == kDstCopy || source.isNull() || m_inPath)
+    if (rop == RasterOp::DstCopy || source.isNull() || m_inPath)
         return;
     const QTransform t = logicalToImage();
     if (!sane(t))
@@ -1258,19 +1278,19 @@ void Canvas::bitmap(const QRectF& dest, const QImage& source, const QRectF& sour
         from.moveTop(source.height() - sourceRect.bottom());
     QPainter& p = *m_painter;
     switch (rop) {
-        case kSrcAnd:
+        case RasterOp::SrcAnd:
             p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
             break;
-        case kSrcPaint:
+        case RasterOp::SrcPaint:
             p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
             break;
-        case kSrcInvert:
+        case RasterOp::SrcInvert:
             p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
             break;
-        case kMergePaint:
+        case RasterOp::MergePaint:
             p.setCompositionMode(QPainter::RasterOp_NotSourceOrDestination);
             break;
-        case kNotSrcCopy:
+        case RasterOp::NotSrcCopy:
             image.invertPixels();
             break;
         default:
@@ -1286,28 +1306,28 @@ void Canvas::bitmap(const QRectF& dest, const QImage& source, const QRectF& sour
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void Canvas::patBlt(const QRectF& dest, quint32 rop) {
+void Canvas::patBlt(const QRectF& dest, RasterOp rop) {
     GdiObject fill = m_state->brush;
     const State saved = *m_state;
     switch (rop) {
-        case kBlackness:
-            fill.style = kBsSolid;
+        case RasterOp::Blackness:
+            fill.brushStyle = BrushStyle::Solid;
             fill.colour = Qt::black;
             break;
-        case kWhiteness:
-            fill.style = kBsSolid;
+        case RasterOp::Whiteness:
+            fill.brushStyle = BrushStyle::Solid;
             fill.colour = Qt::white;
             break;
-        case kDstInvert:
-            m_state->rop2 = kR2Not;
+        case RasterOp::DstInvert:
+            m_state->rop2 = Rop2::Not;
             break;
-        case kPatInvert:
-            m_state->rop2 = kR2XorPen;
+        case RasterOp::PatInvert:
+            m_state->rop2 = Rop2::XorPen;
             break;
-        case kDstCopy:
+        case RasterOp::DstCopy:
             return;
         default:
-            m_state->rop2 = kR2CopyPen;
+            m_state->rop2 = Rop2::CopyPen;
             break;
     }
     const QTransform t = logicalToImage();

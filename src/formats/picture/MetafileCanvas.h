@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/picture/GdiConstants.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -12,6 +14,7 @@
 #include <QTransform>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,67 +28,9 @@ class QPainter;
 // decoder of its own.
 namespace formats::picture::metafile {
 
-// Values of the GDI constants the records carry, as the published metafile
-// format documents define them.
-enum MapMode {
-    kMmText = 1,
-    kMmLoMetric = 2,
-    kMmHiMetric = 3,
-    kMmLoEnglish = 4,
-    kMmHiEnglish = 5,
-    kMmTwips = 6,
-    kMmIsotropic = 7,
-    kMmAnisotropic = 8,
-};
-enum BackgroundMode { kTransparent = 1, kOpaque = 2 };
-enum PenStyle {
-    kPsSolid = 0,
-    kPsDash = 1,
-    kPsDot = 2,
-    kPsDashDot = 3,
-    kPsDashDotDot = 4,
-    kPsNull = 5,
-    kPsInsideFrame = 6,
-    kPsUserStyle = 7,
-    kPsAlternate = 8,
-    kPsStyleMask = 0x0f,
-    kPsEndCapMask = 0x0f00,
-    kPsEndCapSquare = 0x0100,
-    kPsEndCapFlat = 0x0200,
-    kPsJoinMask = 0xf000,
-    kPsJoinBevel = 0x1000,
-    kPsJoinMiter = 0x2000,
-};
-enum BrushStyle {
-    kBsSolid = 0,
-    kBsNull = 1,
-    kBsHatched = 2,
-    kBsPattern = 3,
-    kBsDibPattern = 5,
-    kBsDibPatternPt = 6,
-};
-enum TextAlign {
-    kTaUpdateCp = 0x0001,
-    kTaRight = 0x0002,
-    kTaCenter = 0x0006,
-    kTaHorizontalMask = 0x0006,
-    kTaBottom = 0x0008,
-    kTaBaseline = 0x0018,
-    kTaVerticalMask = 0x0018,
-};
-enum TextOptions { kEtoOpaque = 0x0002, kEtoClipped = 0x0004 };
-enum Rop2 {
-    kR2Black = 1,
-    kR2NotCopyPen = 4,
-    kR2Not = 6,
-    kR2XorPen = 7,
-    kR2MaskPen = 9,
-    kR2Nop = 11,
-    kR2CopyPen = 13,
-    kR2MergePen = 15,
-    kR2White = 16,
-};
-enum ArcKind { kArc, kChord, kPie, kArcTo };
+// The shapes an arc record can draw: the curve alone, closed by its chord,
+// closed through the centre, or joined to the current position first.
+enum class ArcKind { Arc, Chord, Pie, ArcTo };
 
 // A logical font, as LOGFONT describes it.
 struct Font {
@@ -103,12 +48,14 @@ struct Font {
 // A pen, brush or font in the object table. Palettes and regions take a slot
 // too, so that later indices stay right, but draw nothing.
 struct GdiObject {
-    enum Kind { kPen, kBrush, kFont, kOther } kind = kOther;
-    int style = 0;     // pen or brush style
+    enum class Kind { Pen, Brush, Font, Other };
+    Kind kind = Kind::Other;
+    quint32 penStyle = 0;  // gdi::PenLine, PenEndCap and PenJoin bits
+    gdi::BrushStyle brushStyle = gdi::BrushStyle::Solid;
     double width = 0;  // pen width in logical units
     bool cosmetic = false;
     QColor colour = Qt::black;
-    int hatch = 0;
+    gdi::HatchStyle hatch = gdi::HatchStyle::Horizontal;
     QImage pattern;        // pattern brushes
     QList<double> dashes;  // user-styled pens
     Font font;
@@ -125,8 +72,14 @@ QSize renderSize(QSizeF pixels);
 // cover its picture a few dozen times over.
 qint64 workBudget(QSize size);
 
-// Colours in records are COLORREF: 0x00bbggrr.
-QColor colourRef(quint32 value);
+// What painting a metafile cost: the work budget it was given, the work done
+// within it (about one unit per pixel touched, see Canvas::setWorkBudget),
+// and whether the budget ran out, leaving the rest of the file undrawn.
+struct RenderCost {
+    qint64 budget = 0;
+    qint64 workDone = 0;
+    bool exhausted = false;
+};
 
 class Canvas {
 public:
@@ -149,14 +102,17 @@ public:
     // Stops drawing once this much painting work (about one unit per pixel
     // touched) is spent, so that a file of many huge shapes cannot keep the
     // program busy. What was drawn so far is kept.
-    void setWorkBudget(qint64 pixels) { m_budget = pixels; }
+    void setWorkBudget(qint64 pixels) {
+        m_budget = pixels;
+        m_initialBudget = pixels;
+    }
     bool exhausted() const { return m_budget <= 0; }
     // Takes `work` from the budget ahead of costly work such as decoding a
-    // bitmap; false when there is not that much left.
-    bool charge(qint64 work) {
-        m_budget -= work;
-        return m_budget > 0;
-    }
+    // bitmap; false, and the work is not to be done, when there is not that
+    // much left.
+    bool charge(qint64 work);
+    // What the painting has cost so far against its budget.
+    RenderCost cost() const { return {m_initialBudget, m_workDone, exhausted()}; }
     // True when only measuring: nothing is painted, so bitmaps need not be
     // decoded.
     bool measuring() const { return m_image == nullptr; }
@@ -164,25 +120,29 @@ public:
     // Bounds in image space of everything drawn; for measuring.
     const QRectF& drawnBounds() const { return m_drawn; }
 
-    // Object table.
-    void resizeTable(qsizetype size) { m_objects.resize(size); }
+    // Object table. Its size is what the file's header declares; it takes
+    // memory only for the objects the file creates, so a header declaring
+    // a large table costs nothing.
+    void setTableSize(quint32 size) { m_tableSize = size; }
     // Puts the object in the lowest free slot (16-bit metafiles).
     void createObject(GdiObject object);
-    // Puts it at a given slot (enhanced metafiles).
+    // Puts it at a given slot below the table size (enhanced metafiles).
     void createObjectAt(quint32 index, GdiObject object);
+    // An index with gdi::kStockObjectFlag set selects a stock object.
     void selectObject(quint32 index);
-    void selectStockObject(quint32 index);
+    void selectStockObject(gdi::StockObject object);
     void deleteObject(quint32 index);
 
     // State.
     void setTextColour(const QColor& c);
     void setBackgroundColour(const QColor& c);
-    void setBackgroundMode(int mode);
-    void setPolyFillMode(int mode);
-    void setRop2(int rop);
-    void setTextAlign(int align);
-    void setArcDirection(int direction);
-    void setMapMode(int mode);
+    void setBackgroundMode(gdi::BackgroundMode mode);
+    void setPolyFillMode(gdi::PolyFillMode mode);
+    void setRop2(gdi::Rop2 rop);
+    void setTextAlign(gdi::TextAlignment align);
+    void setArcDirection(gdi::ArcDirection direction);
+    // A mode the file names that is not one of gdi::MapMode is ignored.
+    void setMapMode(gdi::MapMode mode);
     void setWindowOrg(QPointF p);
     void setWindowExt(QSizeF s);
     void setViewportOrg(QPointF p);
@@ -192,16 +152,17 @@ public:
     void scaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
     void scaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
     void setWorldTransform(const QTransform& t);
-    // Mode 1 identity, 2 left multiply, 3 right multiply, 4 set.
-    void modifyWorldTransform(const QTransform& t, int mode);
+    void modifyWorldTransform(const QTransform& t, gdi::WorldTransformMode mode);
     void save();
+    // Negative: that many saved states back; positive: the absolute level,
+    // where the first save is level 1.
     void restore(int which);
 
     // Clipping, in logical coordinates.
     void intersectClipRect(const QRectF& r);
     void excludeClipRect(const QRectF& r);
-    // Region modes: 1 and, 2 or, 3 xor, 4 diff, 5 copy. Device coordinates.
-    void selectClipRegion(const QList<QRectF>& deviceRects, int mode);
+    // Device coordinates; no rectangles with RegionMode::Copy ends clipping.
+    void selectClipRegion(const QList<QRectF>& deviceRects, gdi::RegionMode mode);
     void resetClip();
 
     // Paths (enhanced metafiles).
@@ -213,7 +174,7 @@ public:
     void fillPath();
     void strokePath();
     void strokeAndFillPath();
-    void selectClipPath(int mode);
+    void selectClipPath(gdi::RegionMode mode);
 
     // Drawing, in logical coordinates.
     void moveTo(QPointF p);
@@ -231,15 +192,16 @@ public:
     void angleArc(QPointF centre, double radius, double startDegrees, double sweepDegrees);
     void setPixel(QPointF p, const QColor& c);
     // Text at `origin`; `advances` (logical units) place each character when
-    // given. `rect` is the clipping or opaque rectangle when options ask.
-    void text(QPointF origin, const QString& text, const QList<double>& advances, int options,
+    // given. `rect` is the clipping or opaque rectangle when `options`
+    // (gdi::TextOption bits) ask for one.
+    void text(QPointF origin, const QString& text, const QList<double>& advances, quint32 options,
               const QRectF& rect);
     // A bitmap stretched over `dest`, combined by the ternary raster
     // operation `rop`. `alpha` is a constant opacity (alpha blends).
-    void bitmap(const QRectF& dest, const QImage& image, const QRectF& source, quint32 rop,
+    void bitmap(const QRectF& dest, const QImage& image, const QRectF& source, gdi::RasterOp rop,
                 double alpha = 1.0);
     // A pattern fill or constant fill of `dest` by raster operation.
-    void patBlt(const QRectF& dest, quint32 rop);
+    void patBlt(const QRectF& dest, gdi::RasterOp rop);
     void fillRects(const QList<QRectF>& rects, const GdiObject& brush);
 
     QPointF currentPosition() const;
@@ -272,20 +234,24 @@ private:
     double m_pxPerMmY = 96 / 25.4;
     std::unique_ptr<State> m_state;
     std::vector<State> m_saved;
-    std::vector<std::optional<GdiObject>> m_objects;
+    std::map<quint32, GdiObject> m_objects;
+    quint32 m_tableSize = 0;
     bool m_inPath = false;
     QPainterPath m_path;  // image coordinates
     QRectF m_drawn;
     qint64 m_budget = qint64(1) << 28;
+    qint64 m_initialBudget = m_budget;
+    qint64 m_workDone = 0;
     bool m_canDrawText = false;
 };
 
 // Renders a metafile into a transparent image of renderSize(pixels), with
 // `frame` (in the canvas's device units) filling the whole image and a work
 // budget to match. `draw` sets the canvas up and plays the records on it.
-// Returns a null image when memory for the picture cannot be had.
+// What the painting cost goes to `cost` when given. Returns a null image
+// when memory for the picture cannot be had.
 QImage render(QSizeF pixels, const QRectF& frame, Canvas::Flavour flavour,
-              const std::function<void(Canvas&)>& draw);
+              const std::function<void(Canvas&)>& draw, RenderCost* cost = nullptr);
 
 // The pixel size to render a metafile of its own size `own` at: `wanted`
 // when both its sides are positive, else `own`.

@@ -37,7 +37,7 @@ private:
 // positive (scaled down to fit 2048 pixels on the longer side, with the work
 // budget of that size), else at its own size; bitmaps and icons always come
 // at their own size. Throws Failure (BadData), with the reason, for anything
-// it cannot read.
+// it cannot read, or Failure (Refused) for a picture over the size caps.
 Picture decodePicture(QByteArrayView bytes, QSize renderSize = QSize());
 
 // No picture we accept needs a file larger than this; readers of picture files

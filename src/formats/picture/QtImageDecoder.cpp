@@ -6,40 +6,43 @@
 
 namespace formats::picture {
 
-QString checkDimensions(qint64 width, qint64 height) {
+Result<void> checkDimensions(qint64 width, qint64 height) {
     if (width <= 0 || height <= 0)
-        return QStringLiteral("the picture has no pixels (%1 x %2)").arg(width).arg(height);
+        return badData(
+            QStringLiteral("the picture has no pixels (%1 x %2)").arg(width).arg(height));
     if (width > kMaxDimension || height > kMaxDimension)
-        return QStringLiteral("the picture is too large (%1 x %2)").arg(width).arg(height);
+        return refused(QStringLiteral("the picture is too large (%1 x %2)").arg(width).arg(height));
     // Both factors are at most kMaxDimension here, so the product fits easily.
-    if (width * height * 4 > kMaxPixelBytes)
-        return QStringLiteral("the picture needs too much memory (%1 x %2)").arg(width).arg(height);
-    return QString();
+    if (width * height * 4 > kMaxPixelBytes) {
+        return refused(
+            QStringLiteral("the picture needs too much memory (%1 x %2)").arg(width).arg(height));
+    }
+    return {};
 }
 
-DecodeResult decodeWithQt(QByteArrayView bytes, const char* format) {
+Result<QImage> decodeWithQt(QByteArrayView bytes, const char* format) {
     // Qt's limit is process-wide; ours is the same for every picture.
-    QImageReader::setAllocationLimit(int(kMaxPixelBytes / (1024 * 1024)));
+    QImageReader::setAllocationLimit(int(kMaxPixelBytes / (qint64(1024) * 1024)));
 
     // The reader only reads, so it can work on the caller's bytes in place.
     QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly))
-        return DecodeResult::failure(QStringLiteral("cannot read the picture's bytes"));
+        return badData(QStringLiteral("cannot read the picture's bytes"));
 
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
+    // The stream's own header is judged before Qt allocates for its pixels.
+    if (const QSize declared = reader.size(); declared.isValid())
+        TRY_VOID(checkDimensions(declared.width(), declared.height()));
     QImage image = reader.read();
     if (image.isNull()) {
-        return DecodeResult::failure(
-            QStringLiteral("the %1 data cannot be read (%2)")
-                .arg(QString::fromLatin1(format).toUpper(), reader.errorString()));
+        return badData(QStringLiteral("the %1 data cannot be read (%2)")
+                           .arg(QString::fromLatin1(format).toUpper(), reader.errorString()));
     }
-    const QString limit = checkDimensions(image.width(), image.height());
-    if (!limit.isEmpty())
-        return DecodeResult::failure(limit);
-    return {image, QString()};
+    TRY_VOID(checkDimensions(image.width(), image.height()));
+    return image;
 }
 
 }  // namespace formats::picture

@@ -3,8 +3,9 @@
 #include "formats/picture/ByteReader.h"
 #include "formats/picture/DibReader.h"
 #include "formats/picture/MetafileCanvas.h"
+#include "formats/picture/WmfRecords.h"
 
-#include <cmath>
+#include <optional>
 
 namespace formats::picture::wmf {
 
@@ -13,409 +14,393 @@ namespace {
 using metafile::Canvas;
 using metafile::GdiObject;
 
-// META_PLACEABLE and META_HEADER, from the published Windows metafile format
-// documents. Records follow the header: a size in 16-bit words, a function
-// number and the function's parameters, in reverse order of the call's.
-#pragma pack(push, 1)
-struct PlaceableHeader {
-    quint32 key;
-    quint16 handle;
-    qint16 left;
-    qint16 top;
-    qint16 right;
-    qint16 bottom;
-    quint16 unitsPerInch;
-    quint32 reserved;
-    quint16 checksum;
-};
-static_assert(sizeof(PlaceableHeader) == 22);
+using gdi::RasterOp;
 
-struct Header {
-    quint16 type;        // 1 in memory, 2 on disk
-    quint16 headerSize;  // in words: 9
-    quint16 version;     // 0x0100 or 0x0300
-    quint32 size;        // in words
-    quint16 objectCount;
-    quint32 largestRecord;
-    quint16 unused;
-};
-static_assert(sizeof(Header) == 18);
-#pragma pack(pop)
-
-constexpr quint32 kPlaceableKey = 0x9AC6CDD7;
-constexpr quint16 kHeaderWords = 9;
-constexpr qint64 kRecordHeaderSize = 6;
 // Every record takes at least six bytes, so a file cannot hold more than a
 // few million; this stops a loop over a file that is nothing but records.
 constexpr qint64 kMaxRecords = 2'000'000;
 // Units per inch when a placeable header gives none: twips, the usual value.
 constexpr int kDefaultUnitsPerInch = 1440;
 
-enum Function : quint16 {
-    kEof = 0x0000,
-    kSaveDc = 0x001E,
-    kRealizePalette = 0x0035,
-    kCreatePalette = 0x00F7,
-    kSetBkMode = 0x0102,
-    kSetMapMode = 0x0103,
-    kSetRop2 = 0x0104,
-    kSetPolyFillMode = 0x0106,
-    kRestoreDc = 0x0127,
-    kSelectClipRegion = 0x012C,
-    kSelectObject = 0x012D,
-    kSetTextAlign = 0x012E,
-    kDibCreatePatternBrush = 0x0142,
-    kDeleteObject = 0x01F0,
-    kCreatePatternBrush = 0x01F9,
-    kSetBkColor = 0x0201,
-    kSetTextColor = 0x0209,
-    kSetWindowOrg = 0x020B,
-    kSetWindowExt = 0x020C,
-    kSetViewportOrg = 0x020D,
-    kSetViewportExt = 0x020E,
-    kOffsetWindowOrg = 0x020F,
-    kOffsetViewportOrg = 0x0211,
-    kLineTo = 0x0213,
-    kMoveTo = 0x0214,
-    kCreatePenIndirect = 0x02FA,
-    kCreateFontIndirect = 0x02FB,
-    kCreateBrushIndirect = 0x02FC,
-    kPolygon = 0x0324,
-    kPolyline = 0x0325,
-    kScaleWindowExt = 0x0410,
-    kScaleViewportExt = 0x0412,
-    kExcludeClipRect = 0x0415,
-    kIntersectClipRect = 0x0416,
-    kEllipse = 0x0418,
-    kRectangle = 0x041B,
-    kSetPixel = 0x041F,
-    kTextOut = 0x0521,
-    kPolyPolygon = 0x0538,
-    kRoundRect = 0x061C,
-    kPatBlt = 0x061D,
-    kCreateRegion = 0x06FF,
-    kArc = 0x0817,
-    kPie = 0x081A,
-    kChord = 0x0830,
-    kDibBitBlt = 0x0940,
-    kExtTextOut = 0x0A32,
-    kDibStretchBlt = 0x0B41,
-    kSetDibToDev = 0x0D33,
-    kStretchDib = 0x0F43,
-};
+QPointF toPoint(ReversedPoint p) {
+    return QPointF(p.x, p.y);
+}
 
-// Reads a record's parameters; a parameter past the record's end reads as
-// zero, which draws nothing harmful.
-class Params {
+QSizeF toSize(ReversedSize s) {
+    return QSizeF(s.width, s.height);
+}
+
+QRectF toRect(ReversedRect r) {
+    return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+}
+
+// One record: its function, its length, and its parameters (the bytes after
+// the header). A parameter structure read past the record's end has that
+// part zeroed, which draws nothing harmful.
+class Record {
 public:
-    explicit Params(QByteArrayView bytes) : m_reader(bytes), m_bytes(bytes) {}
-    qint16 s(qint64 word) const { return m_reader.i16(word * 2).value_or(0); }
-    quint16 u(qint64 word) const { return m_reader.u16(word * 2).value_or(0); }
-    quint32 u32(qint64 word) const { return m_reader.u32(word * 2).value_or(0); }
-    quint8 byte(qint64 offset) const { return m_reader.u8(offset).value_or(0); }
-    QPointF point(qint64 word) const { return QPointF(s(word + 1), s(word)); }  // y, x
-    // left, top, right, bottom stored as bottom, right, top, left
-    QRectF rect(qint64 word) const {
-        return QRectF(QPointF(s(word + 3), s(word + 2)), QPointF(s(word + 1), s(word)));
+    Record(Function function, qint64 words, QByteArrayView parameters)
+        : m_function(function), m_words(words), m_reader(parameters), m_bytes(parameters) {}
+
+    Function function() const { return m_function; }
+    // The whole record's length in 16-bit words, the header included.
+    qint64 words() const { return m_words; }
+
+    template <typename T>
+    T as() const {
+        return m_reader.readPadded<T>(0);
+    }
+    template <typename T>
+    T at(qint64 offset) const {
+        return m_reader.readPadded<T>(offset);
     }
     const ByteReader& reader() const { return m_reader; }
     QByteArrayView bytes() const { return m_bytes; }
 
-    // `count` points of (x, y) 16-bit pairs from byte `offset`; empty when
-    // the record does not hold them all.
+    // `count` PointS from byte `offset`; empty when the record does not hold
+    // them all.
     QPolygonF points(qint64 offset, qint64 count) const {
         QPolygonF out;
-        if (count <= 0 || !m_reader.contains(offset, count * 4))
+        const qint64 each = sizeof(gdi::PointS);
+        if (count <= 0 || !m_reader.contains(offset, count * each))
             return out;
         out.reserve(count);
         for (qint64 i = 0; i < count; ++i) {
-            out.append(QPointF(*m_reader.i16(offset + i * 4), *m_reader.i16(offset + i * 4 + 2)));
+            const auto p = m_reader.readPadded<gdi::PointS>(offset + i * each);
+            out.append(QPointF(p.x, p.y));
         }
         return out;
     }
 
+    // The 8-bit string of `length` bytes at `offset`; empty when it is not
+    // all there.
+    QString text(qint64 offset, qint64 length) const {
+        const auto bytes = m_reader.slice(offset, length);
+        return bytes ? QString::fromLatin1(*bytes) : QString();
+    }
+
 private:
+    Function m_function;
+    qint64 m_words;
     ByteReader m_reader;
     QByteArrayView m_bytes;
 };
 
-GdiObject penFrom(const Params& p) {
+// Strings in records are padded to a whole 16-bit word.
+qint64 paddedLength(qint64 length) {
+    return (length + 1) / 2 * 2;
+}
+
+GdiObject penFrom(const Record& r) {
+    const auto logPen = r.as<LogPen>();
     GdiObject pen;
-    pen.kind = GdiObject::kPen;
-    pen.style = p.u(0);
-    pen.width = p.s(1);
+    pen.kind = GdiObject::Kind::Pen;
+    pen.penStyle = logPen.penStyle;
+    pen.width = logPen.width.x;
     pen.cosmetic = pen.width == 0;
-    pen.colour = metafile::colourRef(p.u32(3));
+    pen.colour = logPen.colour.colour();
     return pen;
 }
 
-GdiObject brushFrom(const Params& p) {
+GdiObject brushFrom(const Record& r) {
+    const auto logBrush = r.as<LogBrush>();
     GdiObject brush;
-    brush.kind = GdiObject::kBrush;
-    brush.style = p.u(0);
-    brush.colour = metafile::colourRef(p.u32(1));
-    brush.hatch = p.u(3);
+    brush.kind = GdiObject::Kind::Brush;
+    brush.brushStyle = gdi::BrushStyle(logBrush.brushStyle);
+    brush.colour = logBrush.colour.colour();
+    brush.hatch = gdi::HatchStyle(logBrush.brushHatch);
     return brush;
 }
 
-GdiObject fontFrom(const Params& p) {
+GdiObject fontFrom(const Record& r) {
+    const auto logFont = r.as<LogFont>();
     GdiObject font;
-    font.kind = GdiObject::kFont;
-    font.font.height = p.s(0);
-    font.font.width = p.s(1);
-    font.font.escapement = p.s(2);
-    font.font.weight = p.s(4);
-    font.font.italic = p.byte(10);
-    font.font.underline = p.byte(11);
-    font.font.strikeOut = p.byte(12);
-    font.font.charSet = p.byte(13);
-    QByteArray face;
-    for (qint64 i = 18; i < 18 + 32; ++i) {
-        const auto c = p.reader().u8(i);
-        if (!c || *c == 0)
-            break;
-        face.append(char(*c));
-    }
-    font.font.face = QString::fromLatin1(face);
+    font.kind = GdiObject::Kind::Font;
+    font.font.height = logFont.height;
+    font.font.width = logFont.width;
+    font.font.escapement = logFont.escapement;
+    font.font.weight = logFont.weight;
+    font.font.italic = logFont.italic;
+    font.font.underline = logFont.underline;
+    font.font.strikeOut = logFont.strikeOut;
+    font.font.charSet = logFont.charSet;
+    font.font.face =
+        QString::fromLatin1(logFont.faceName, qsizetype(qstrnlen(logFont.faceName, 32)));
     return font;
 }
 
 // The bitmap a record carries from byte `offset` on, or a placeholder when
 // only measuring. Its pixels count against the canvas's work budget.
-QImage recordBitmap(const Params& p, qint64 offset, Canvas& canvas) {
+QImage recordBitmap(const Record& r, qint64 offset, Canvas& canvas) {
     if (canvas.measuring())
         return QImage(1, 1, QImage::Format_ARGB32);
-    const dib::Source source{p.bytes(), offset, std::nullopt, false};
+    const dib::Source source{r.bytes(), offset, std::nullopt, false};
     const auto size = dib::measure(source);
     if (!size || size->width <= 0 || size->height <= 0 || size->width > kMaxDimension ||
         size->height > kMaxDimension || !canvas.charge(size->width * size->height))
         return QImage();
-    return dib::decode(source).image;
+    return dib::decode(source).valueOr(QImage());
 }
 
-QString recordText(const Params& p, qint64 offset, qint64 length) {
-    const auto bytes = p.reader().slice(offset, length);
-    if (!bytes)
-        return QString();
-    return QString::fromLatin1(*bytes);
+// The blits without a bitmap of their own are their shortest form plus a
+// reserved word.
+bool hasNoBitmap(const Record& r) {
+    return r.words() == shortestParameterWords(r.function()) + 3;
 }
 
-void playRecord(quint16 function, const Params& p, qint64 words, Canvas& canvas) {
-    switch (function) {
-        case kSaveDc:
+void textOut(const Record& r, Canvas& canvas) {
+    const qint64 length = qMax<qint64>(0, r.as<TextOutParameters>().stringLength);
+    const qint64 textOffset = sizeof(TextOutParameters);
+    const QString text = r.text(textOffset, length);
+    const auto reference = r.at<ReversedPoint>(textOffset + paddedLength(length));
+    canvas.text(toPoint(reference), text, {}, 0, QRectF());
+}
+
+void extTextOut(const Record& r, Canvas& canvas) {
+    const auto head = r.as<ExtTextOutParameters>();
+    const qint64 length = qMax<qint64>(0, head.stringLength);
+    qint64 offset = sizeof(ExtTextOutParameters);
+    QRectF rect;
+    if (gdi::hasOption(head.options, gdi::TextOption::Opaque) ||
+        gdi::hasOption(head.options, gdi::TextOption::Clipped)) {
+        const auto box = r.at<Rect>(offset);
+        rect = QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom));
+        offset += sizeof(Rect);
+    }
+    const QString text = r.text(offset, length);
+    offset += paddedLength(length);
+    QList<double> advances;
+    if (r.reader().contains(offset, length * 2)) {
+        advances.reserve(length);
+        for (qint64 i = 0; i < length; ++i)
+            advances.append(r.reader().i16(offset + i * 2).valueOr(0));
+    }
+    canvas.text(toPoint(head.reference), text, advances, head.options, rect);
+}
+
+void polyPolygon(const Record& r, Canvas& canvas) {
+    const qint64 count = r.as<PolyPolygonParameters>().numberOfPolygons;
+    const qint64 countsOffset = sizeof(PolyPolygonParameters);
+    // The points follow all the counts; without them there is nothing to draw.
+    if (!r.reader().contains(countsOffset, count * 2))
+        return;
+    qint64 offset = countsOffset + count * 2;
+    QList<QPolygonF> polygons;
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 n = r.reader().u16(countsOffset + i * 2).valueOr(0);
+        const QPolygonF polygon = r.points(offset, n);
+        if (polygon.size() != n)
+            break;
+        polygons.append(polygon);
+        offset += n * qint64(sizeof(gdi::PointS));
+    }
+    canvas.polyPolygon(polygons);
+}
+
+void playRecord(const Record& r, Canvas& canvas) {
+    switch (r.function()) {
+        case Function::SaveDc:
             canvas.save();
             break;
-        case kRestoreDc:
-            canvas.restore(p.s(0));
+        case Function::RestoreDc:
+            canvas.restore(r.as<RestoreDcParameters>().savedDc);
             break;
-        case kSetBkMode:
-            canvas.setBackgroundMode(p.u(0));
+        case Function::SetBkMode:
+            canvas.setBackgroundMode(gdi::BackgroundMode(r.as<ModeParameters>().mode));
             break;
-        case kSetMapMode:
-            canvas.setMapMode(p.u(0));
+        case Function::SetMapMode:
+            canvas.setMapMode(gdi::MapMode(r.as<ModeParameters>().mode));
             break;
-        case kSetRop2:
-            canvas.setRop2(p.u(0));
+        case Function::SetRop2:
+            canvas.setRop2(gdi::Rop2(r.as<ModeParameters>().mode));
             break;
-        case kSetPolyFillMode:
-            canvas.setPolyFillMode(p.u(0));
+        case Function::SetPolyFillMode:
+            canvas.setPolyFillMode(gdi::PolyFillMode(r.as<ModeParameters>().mode));
             break;
-        case kSetTextAlign:
-            canvas.setTextAlign(p.u(0));
+        case Function::SetTextAlign:
+            canvas.setTextAlign(gdi::TextAlignment::fromBits(r.as<ModeParameters>().mode));
             break;
-        case kSetBkColor:
-            canvas.setBackgroundColour(metafile::colourRef(p.u32(0)));
+        case Function::SetBkColor:
+            canvas.setBackgroundColour(r.as<ColourParameters>().colour.colour());
             break;
-        case kSetTextColor:
-            canvas.setTextColour(metafile::colourRef(p.u32(0)));
+        case Function::SetTextColor:
+            canvas.setTextColour(r.as<ColourParameters>().colour.colour());
             break;
-        case kSetWindowOrg:
-            canvas.setWindowOrg(p.point(0));
+        case Function::SetWindowOrg:
+            canvas.setWindowOrg(toPoint(r.as<PointParameters>().point));
             break;
-        case kSetWindowExt:
-            canvas.setWindowExt(QSizeF(p.s(1), p.s(0)));
+        case Function::SetWindowExt:
+            canvas.setWindowExt(toSize(r.as<ExtentParameters>().extent));
             break;
-        case kSetViewportOrg:
-            canvas.setViewportOrg(p.point(0));
+        case Function::SetViewportOrg:
+            canvas.setViewportOrg(toPoint(r.as<PointParameters>().point));
             break;
-        case kSetViewportExt:
-            canvas.setViewportExt(QSizeF(p.s(1), p.s(0)));
+        case Function::SetViewportExt:
+            canvas.setViewportExt(toSize(r.as<ExtentParameters>().extent));
             break;
-        case kOffsetWindowOrg:
-            canvas.offsetWindowOrg(p.point(0));
+        case Function::OffsetWindowOrg:
+            canvas.offsetWindowOrg(toPoint(r.as<PointParameters>().point));
             break;
-        case kOffsetViewportOrg:
-            canvas.offsetViewportOrg(p.point(0));
+        case Function::OffsetViewportOrg:
+            canvas.offsetViewportOrg(toPoint(r.as<PointParameters>().point));
             break;
-        case kScaleWindowExt:
-            canvas.scaleWindowExt(p.s(3), p.s(2), p.s(1), p.s(0));
+        case Function::ScaleWindowExt: {
+            const auto scale = r.as<ScaleExtentParameters>();
+            canvas.scaleWindowExt(scale.xNumerator, scale.xDenominator, scale.yNumerator,
+                                  scale.yDenominator);
             break;
-        case kScaleViewportExt:
-            canvas.scaleViewportExt(p.s(3), p.s(2), p.s(1), p.s(0));
+        }
+        case Function::ScaleViewportExt: {
+            const auto scale = r.as<ScaleExtentParameters>();
+            canvas.scaleViewportExt(scale.xNumerator, scale.xDenominator, scale.yNumerator,
+                                    scale.yDenominator);
             break;
-        case kSelectObject:
-            canvas.selectObject(p.u(0));
+        }
+        case Function::SelectObject:
+            canvas.selectObject(r.as<ObjectParameters>().objectIndex);
             break;
-        case kDeleteObject:
-            canvas.deleteObject(p.u(0));
+        case Function::DeleteObject:
+            canvas.deleteObject(r.as<ObjectParameters>().objectIndex);
             break;
-        case kCreatePenIndirect:
-            canvas.createObject(penFrom(p));
+        case Function::CreatePenIndirect:
+            canvas.createObject(penFrom(r));
             break;
-        case kCreateBrushIndirect:
-            canvas.createObject(brushFrom(p));
+        case Function::CreateBrushIndirect:
+            canvas.createObject(brushFrom(r));
             break;
-        case kCreateFontIndirect:
-            canvas.createObject(fontFrom(p));
+        case Function::CreateFontIndirect:
+            canvas.createObject(fontFrom(r));
             break;
-        case kDibCreatePatternBrush: {
+        case Function::DibCreatePatternBrush: {
             GdiObject brush;
-            brush.kind = GdiObject::kBrush;
-            brush.style = metafile::kBsDibPattern;
+            brush.kind = GdiObject::Kind::Brush;
+            brush.brushStyle = gdi::BrushStyle::DibPattern;
             brush.colour = Qt::gray;
-            brush.pattern = recordBitmap(p, 4, canvas);
+            brush.pattern = recordBitmap(r, sizeof(DibCreatePatternBrushParameters), canvas);
             canvas.createObject(brush);
             break;
         }
-        case kCreatePatternBrush: {
+        case Function::CreatePatternBrush: {
             // A device-dependent bitmap; shown as a mid grey.
             GdiObject brush;
-            brush.kind = GdiObject::kBrush;
+            brush.kind = GdiObject::Kind::Brush;
             brush.colour = Qt::gray;
             canvas.createObject(brush);
             break;
         }
-        case kCreatePalette:
-        case kCreateRegion:
+        case Function::CreatePalette:
+        case Function::CreateRegion:
             canvas.createObject(GdiObject());
             break;
-        case kSelectClipRegion:
+        case Function::SelectClipRegion:
             // Regions are not kept; choosing one (or none) ends clipping.
             canvas.resetClip();
             break;
-        case kExcludeClipRect:
-            canvas.excludeClipRect(p.rect(0));
+        case Function::ExcludeClipRect:
+            canvas.excludeClipRect(toRect(r.as<RectParameters>().rect));
             break;
-        case kIntersectClipRect:
-            canvas.intersectClipRect(p.rect(0));
+        case Function::IntersectClipRect:
+            canvas.intersectClipRect(toRect(r.as<RectParameters>().rect));
             break;
-        case kMoveTo:
-            canvas.moveTo(p.point(0));
+        case Function::MoveTo:
+            canvas.moveTo(toPoint(r.as<PointParameters>().point));
             break;
-        case kLineTo:
-            canvas.lineTo(p.point(0));
+        case Function::LineTo:
+            canvas.lineTo(toPoint(r.as<PointParameters>().point));
             break;
-        case kRectangle:
-            canvas.rectangle(p.rect(0));
+        case Function::Rectangle:
+            canvas.rectangle(toRect(r.as<RectParameters>().rect));
             break;
-        case kEllipse:
-            canvas.ellipse(p.rect(0));
+        case Function::Ellipse:
+            canvas.ellipse(toRect(r.as<RectParameters>().rect));
             break;
-        case kRoundRect:
-            canvas.roundRect(p.rect(2), QSizeF(p.s(1), p.s(0)));
-            break;
-        case kArc:
-        case kPie:
-        case kChord: {
-            const auto kind = function == kArc   ? metafile::kArc
-                              : function == kPie ? metafile::kPie
-                                                 : metafile::kChord;
-            canvas.arc(kind, p.rect(4), p.point(2), p.point(0));
+        case Function::RoundRect: {
+            const auto round = r.as<RoundRectParameters>();
+            canvas.roundRect(toRect(round.rect), toSize(round.corner));
             break;
         }
-        case kPolygon:
-            canvas.polygon(p.points(2, p.s(0)));
-            break;
-        case kPolyline:
-            canvas.polyline(p.points(2, p.s(0)));
-            break;
-        case kPolyPolygon: {
-            const qint64 count = p.u(0);
-            QList<QPolygonF> polygons;
-            qint64 offset = 2 + count * 2;
-            for (qint64 i = 0; i < count; ++i) {
-                const qint64 n = p.u(1 + i);
-                const QPolygonF polygon = p.points(offset, n);
-                if (polygon.size() != n)
-                    break;
-                polygons.append(polygon);
-                offset += n * 4;
-            }
-            canvas.polyPolygon(polygons);
+        case Function::Arc:
+        case Function::Pie:
+        case Function::Chord: {
+            const auto arc = r.as<ArcParameters>();
+            const auto kind = r.function() == Function::Arc   ? metafile::ArcKind::Arc
+                              : r.function() == Function::Pie ? metafile::ArcKind::Pie
+                                                              : metafile::ArcKind::Chord;
+            canvas.arc(kind, toRect(arc.box), toPoint(arc.start), toPoint(arc.end));
             break;
         }
-        case kSetPixel:
-            canvas.setPixel(p.point(2), metafile::colourRef(p.u32(0)));
+        case Function::Polygon:
+            canvas.polygon(r.points(sizeof(PolyParameters), r.as<PolyParameters>().numberOfPoints));
             break;
-        case kTextOut: {
-            const qint64 length = qMax<qint64>(0, p.s(0));
-            const qint64 padded = (length + 1) / 2 * 2;
-            const QString text = recordText(p, 2, length);
-            const qint64 after = (2 + padded) / 2;
-            canvas.text(p.point(after), text, {}, 0, QRectF());
+        case Function::Polyline:
+            canvas.polyline(
+                r.points(sizeof(PolyParameters), r.as<PolyParameters>().numberOfPoints));
             break;
-        }
-        case kExtTextOut: {
-            const QPointF origin = p.point(0);
-            const qint64 length = qMax<qint64>(0, p.s(2));
-            const int options = p.u(3);
-            qint64 offset = 8;
-            QRectF rect;
-            if (options & (metafile::kEtoOpaque | metafile::kEtoClipped)) {
-                rect = QRectF(QPointF(p.s(4), p.s(5)), QPointF(p.s(6), p.s(7)));
-                offset += 8;
-            }
-            const QString text = recordText(p, offset, length);
-            offset += (length + 1) / 2 * 2;
-            QList<double> advances;
-            if (p.reader().contains(offset, length * 2)) {
-                for (qint64 i = 0; i < length; ++i)
-                    advances.append(*p.reader().i16(offset + i * 2));
-            }
-            canvas.text(origin, text, advances, options, rect);
+        case Function::PolyPolygon:
+            polyPolygon(r, canvas);
+            break;
+        case Function::SetPixel: {
+            const auto pixel = r.as<SetPixelParameters>();
+            canvas.setPixel(toPoint(pixel.point), pixel.colour.colour());
             break;
         }
-        case kPatBlt:
-            canvas.patBlt(QRectF(p.s(5), p.s(4), p.s(3), p.s(2)), p.u32(0));
+        case Function::TextOut:
+            textOut(r, canvas);
             break;
-        case kDibBitBlt: {
-            const quint32 rop = p.u32(0);
-            // The form without a bitmap has one more (reserved) word
-            // between the source and the size.
-            if (words == (function >> 8) + 3) {
-                canvas.patBlt(QRectF(p.s(7), p.s(6), p.s(5), p.s(4)), rop);
+        case Function::ExtTextOut:
+            extTextOut(r, canvas);
+            break;
+        case Function::PatBlt: {
+            const auto blt = r.as<PatBltParameters>();
+            canvas.patBlt(QRectF(blt.xLeft, blt.yLeft, blt.width, blt.height),
+                          RasterOp(blt.rasterOperation));
+            break;
+        }
+        case Function::DibBitBlt: {
+            if (hasNoBitmap(r)) {
+                const auto blt = r.as<DibBitBltNoBitmapParameters>();
+                canvas.patBlt(QRectF(blt.xDest, blt.yDest, blt.width, blt.height),
+                              RasterOp(blt.rasterOperation));
                 break;
             }
-            const QImage image = recordBitmap(p, 16, canvas);
-            const QRectF dest(p.s(7), p.s(6), p.s(5), p.s(4));
-            canvas.bitmap(dest, image, QRectF(p.s(3), p.s(2), p.s(5), p.s(4)), rop);
+            const auto blt = r.as<DibBitBltParameters>();
+            const QImage image = recordBitmap(r, sizeof(DibBitBltParameters), canvas);
+            canvas.bitmap(QRectF(blt.xDest, blt.yDest, blt.width, blt.height), image,
+                          QRectF(blt.xSrc, blt.ySrc, blt.width, blt.height),
+                          RasterOp(blt.rasterOperation));
             break;
         }
-        case kDibStretchBlt: {
-            const quint32 rop = p.u32(0);
-            if (words == (function >> 8) + 3) {
-                canvas.patBlt(QRectF(p.s(9), p.s(8), p.s(7), p.s(6)), rop);
+        case Function::DibStretchBlt: {
+            if (hasNoBitmap(r)) {
+                const auto blt = r.as<DibStretchBltNoBitmapParameters>();
+                canvas.patBlt(QRectF(blt.xDest, blt.yDest, blt.destWidth, blt.destHeight),
+                              RasterOp(blt.rasterOperation));
                 break;
             }
-            const QImage image = recordBitmap(p, 20, canvas);
-            const QRectF dest(p.s(9), p.s(8), p.s(7), p.s(6));
-            canvas.bitmap(dest, image, QRectF(p.s(5), p.s(4), p.s(3), p.s(2)), rop);
+            const auto blt = r.as<DibStretchBltParameters>();
+            const QImage image = recordBitmap(r, sizeof(DibStretchBltParameters), canvas);
+            canvas.bitmap(QRectF(blt.xDest, blt.yDest, blt.destWidth, blt.destHeight), image,
+                          QRectF(blt.xSrc, blt.ySrc, blt.srcWidth, blt.srcHeight),
+                          RasterOp(blt.rasterOperation));
             break;
         }
-        case kStretchDib: {
-            const QImage image = recordBitmap(p, 22, canvas);
-            const QRectF dest(p.s(10), p.s(9), p.s(8), p.s(7));
+        case Function::StretchDib: {
+            const auto blt = r.as<StretchDibParameters>();
+            const QImage image = recordBitmap(r, sizeof(StretchDibParameters), canvas);
             // The source rectangle is measured from the bitmap's bottom row.
-            const double height = p.s(3);
-            const QRectF source(p.s(6), image.height() - p.s(5) - height, p.s(4), height);
-            canvas.bitmap(dest, image, source, p.u32(0));
+            const double height = blt.srcHeight;
+            const QRectF source(blt.xSrc, image.height() - blt.ySrc - height, blt.srcWidth, height);
+            canvas.bitmap(QRectF(blt.xDest, blt.yDest, blt.destWidth, blt.destHeight), image,
+                          source, RasterOp(blt.rasterOperation));
             break;
         }
-        case kSetDibToDev: {
-            const QImage image = recordBitmap(p, 18, canvas);
-            const QRectF dest(p.s(8), p.s(7), p.s(6), p.s(5));
-            const QRectF source(p.s(4), image.height() - p.s(3) - p.s(5), p.s(6), p.s(5));
-            canvas.bitmap(dest, image, source, 0x00CC0020);
+        case Function::SetDibToDev: {
+            const auto blt = r.as<SetDibToDevParameters>();
+            const QImage image = recordBitmap(r, sizeof(SetDibToDevParameters), canvas);
+            const QRectF source(blt.xDib, image.height() - blt.yDib - blt.height, blt.width,
+                                blt.height);
+            canvas.bitmap(QRectF(blt.xDest, blt.yDest, blt.width, blt.height), image, source,
+                          RasterOp::SrcCopy);
             break;
         }
         default:
@@ -431,15 +416,13 @@ struct Layout {
     quint16 objectCount = 0;
 };
 
-std::optional<Layout> readLayout(const ByteReader& file, QString& why) {
+Result<Layout> readLayout(const ByteReader& file) {
     Layout layout;
     qint64 offset = 0;
     if (const auto key = file.u32(0); key && *key == kPlaceableKey) {
         const auto placeable = file.read<PlaceableHeader>(0);
-        if (!placeable) {
-            why = QStringLiteral("the placeable header is cut short");
-            return std::nullopt;
-        }
+        if (!placeable)
+            return badData(QStringLiteral("the placeable header is cut short"));
         layout.placeable = true;
         layout.bounds = QRectF(QPointF(placeable->left, placeable->top),
                                QPointF(placeable->right, placeable->bottom))
@@ -449,35 +432,32 @@ std::optional<Layout> readLayout(const ByteReader& file, QString& why) {
         offset = sizeof(PlaceableHeader);
     }
     const auto header = file.read<Header>(offset);
-    if (!header) {
-        why = QStringLiteral("the metafile header is cut short");
-        return std::nullopt;
-    }
-    if ((header->type != 1 && header->type != 2) || header->headerSize != kHeaderWords) {
-        why = QStringLiteral("the metafile header is not valid");
-        return std::nullopt;
-    }
+    if (!header)
+        return badData(QStringLiteral("the metafile header is cut short"));
+    if (!isValidHeader(*header))
+        return badData(QStringLiteral("the metafile header is not valid"));
     layout.recordsStart = offset + qint64(header->headerSize) * 2;
-    layout.objectCount = header->objectCount;
+    layout.objectCount = header->numberOfObjects;
     return layout;
 }
 
-// Calls `visit(function, params, words)` for each record from the first,
-// until the end record, a record that claims more bytes than are left, a
-// visit that returns false, or the record limit.
+// Calls `visit(record)` for each record from the first, until the end
+// record, a record that claims more bytes than are left, a visit that
+// returns false, or the record limit.
 template <typename Visit>
 void forEachRecord(const ByteReader& file, const Layout& layout, Visit visit) {
     qint64 p = layout.recordsStart;
     for (qint64 n = 0; n < kMaxRecords; ++n) {
-        const auto words = file.u32(p);
-        const auto function = file.u16(p + 4);
-        if (!words || !function || *function == kEof)
+        const auto header = file.read<RecordHeader>(p);
+        if (!header || Function(header->function) == Function::Eof)
             return;
-        const qint64 bytes = qint64(*words) * 2;
-        if (bytes < kRecordHeaderSize || !file.contains(p, bytes))
+        const qint64 bytes = qint64(header->sizeInWords) * 2;
+        if (bytes < qint64(sizeof(RecordHeader)) || !file.contains(p, bytes))
             return;
-        const Params params(*file.slice(p + kRecordHeaderSize, bytes - kRecordHeaderSize));
-        if (!visit(*function, params, qint64(*words)))
+        const QByteArrayView parameters =
+            file.slice(p + qint64(sizeof(RecordHeader)), bytes - qint64(sizeof(RecordHeader)))
+                .valueOr(QByteArrayView());
+        if (!visit(Record(Function(header->function), header->sizeInWords, parameters)))
             return;
         p += bytes;
     }
@@ -485,11 +465,11 @@ void forEachRecord(const ByteReader& file, const Layout& layout, Visit visit) {
 
 // Plays every record until the end or until the canvas has spent its budget.
 void play(const ByteReader& file, const Layout& layout, Canvas& canvas) {
-    canvas.resizeTable(layout.objectCount);
-    forEachRecord(file, layout, [&](quint16 function, const Params& params, qint64 words) {
+    canvas.setTableSize(layout.objectCount);
+    forEachRecord(file, layout, [&](const Record& record) {
         if (canvas.exhausted())
             return false;
-        playRecord(function, params, words, canvas);
+        playRecord(record, canvas);
         return true;
     });
 }
@@ -499,11 +479,11 @@ void play(const ByteReader& file, const Layout& layout, Canvas& canvas) {
 std::optional<QRectF> declaredWindow(const ByteReader& file, const Layout& layout) {
     std::optional<QPointF> origin;
     std::optional<QSizeF> extent;
-    forEachRecord(file, layout, [&](quint16 function, const Params& params, qint64) {
-        if (function == kSetWindowOrg && !origin)
-            origin = params.point(0);
-        else if (function == kSetWindowExt && !extent)
-            extent = QSizeF(params.s(1), params.s(0));
+    forEachRecord(file, layout, [&](const Record& record) {
+        if (record.function() == Function::SetWindowOrg && !origin)
+            origin = toPoint(record.as<PointParameters>().point);
+        else if (record.function() == Function::SetWindowExt && !extent)
+            extent = toSize(record.as<ExtentParameters>().extent);
         return !(origin && extent);
     });
     if (!extent || extent->width() == 0 || extent->height() == 0)
@@ -518,46 +498,47 @@ bool sniff(QByteArrayView bytes) {
     if (const auto key = reader.u32(0); key && *key == kPlaceableKey)
         return true;
     const auto header = reader.read<Header>(0);
-    return header && (header->type == 1 || header->type == 2) &&
-           header->headerSize == kHeaderWords &&
-           (header->version == 0x0100 || header->version == 0x0300);
+    if (!header || !isValidHeader(*header))
+        return false;
+    const auto version = MetafileVersion(header->version);
+    return version == MetafileVersion::WithoutDibs || version == MetafileVersion::WithDibs;
 }
 
-DecodeResult decode(QByteArrayView bytes, QSize renderSize) {
+Result<QImage> decode(QByteArrayView bytes, QSize renderSize, metafile::RenderCost* cost) {
     const ByteReader file(bytes);
-    QString why;
-    const auto layout = readLayout(file, why);
-    if (!layout)
-        return DecodeResult::failure(why);
+    TRY(const Layout layout, readLayout(file));
 
     // The frame is the part of the logical plane the picture shows: the
     // placeable header's bounds, else the window the file sets, else the
     // bounds of whatever it draws.
     QRectF frame;
     QSizeF pixels;
-    if (layout->placeable && !layout->bounds.isEmpty()) {
-        frame = layout->bounds;
-        pixels = frame.size() * (96.0 / layout->unitsPerInch);
-    } else if (const auto window = declaredWindow(file, *layout)) {
+    if (layout.placeable && !layout.bounds.isEmpty()) {
+        frame = layout.bounds;
+        pixels = frame.size() * (96.0 / layout.unitsPerInch);
+    } else if (const auto window = declaredWindow(file, layout)) {
         frame = *window;
         pixels = frame.size();
     } else {
         Canvas measure(nullptr, Canvas::Flavour::Wmf, QTransform());
-        play(file, *layout, measure);
+        play(file, layout, measure);
         frame = measure.drawnBounds();
         pixels = frame.size();
     }
     if (!(frame.width() > 0) || !(frame.height() > 0))
-        return DecodeResult::failure(QStringLiteral("the metafile has no size"));
+        return badData(QStringLiteral("the metafile has no size"));
 
     const QSizeF target = metafile::chooseRenderPixels(pixels, renderSize);
-    const QImage image = metafile::render(target, frame, Canvas::Flavour::Wmf, [&](Canvas& canvas) {
-        canvas.setInitialWindow(frame);
-        play(file, *layout, canvas);
-    });
+    const QImage image = metafile::render(
+        target, frame, Canvas::Flavour::Wmf,
+        [&](Canvas& canvas) {
+            canvas.setInitialWindow(frame);
+            play(file, layout, canvas);
+        },
+        cost);
     if (image.isNull())
-        return DecodeResult::failure(QStringLiteral("out of memory for the picture"));
-    return {image, QString()};
+        return refused(QStringLiteral("out of memory for the picture"));
+    return image;
 }
 
 }  // namespace formats::picture::wmf

@@ -2,9 +2,10 @@
 
 #include "platform/Failure.h"
 #include "platform/disk/CurrentDirectory.h"
+#include "platform/disk/RegularFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <cerrno>
 
 namespace platform {
 
@@ -14,29 +15,42 @@ namespace {
     throw Failure(kind, reason.toStdString());
 }
 
+// The identity of the open file as it is now, looked at again through its
+// descriptor, so that it is the same file the bytes came from.
+disk::FileIdentity lookAgain(const disk::RegularFile& file) {
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) != 0) {
+        fail(FailureKind::Unreadable,
+             QStringLiteral("cannot look at %1: %2").arg(file.path(), disk::errorText(errno)));
+    }
+    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec)};
+}
+
 }  // namespace
 
 Picture LoadPicture(const QString& fileName) {
+    return LoadPicture(fileName, {});
+}
+
+Picture LoadPicture(const QString& fileName, const std::function<void()>& afterRead) {
     if (fileName.isEmpty())
         return Picture();
 
-    const QString path = disk::resolve(fileName);
-    QFile file(path);
-    const QFileInfo info(path);
-    if (!info.exists())
-        fail(FailureKind::NotFound, QStringLiteral("file not found: %1").arg(path));
-    if (!info.isFile())
-        fail(FailureKind::Unreadable, QStringLiteral("not a file: %1").arg(path));
-    if (info.size() > formats::maxPictureFileBytes())
-        fail(FailureKind::Refused, QStringLiteral("file too large for a picture: %1").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking, a regular file only (disk/RegularFile.h).
+    disk::RegularFile file(disk::resolve(fileName));
+    const QString& path = file.path();
+    const QByteArray bytes = file.readAll(formats::maxPictureFileBytes());
+    if (afterRead)
+        afterRead();
+    // A picture is taken only from a file that nobody wrote while it was
+    // read (its size and modification time, to the nanosecond, the same
+    // before and after, and as many bytes as it said it held); otherwise its
+    // top could be new and its bottom old. The caller keeps what it showed.
+    const disk::FileIdentity& before = file.identity();
+    if (qint64(bytes.size()) != before.size || !(lookAgain(file) == before))
         fail(FailureKind::Unreadable,
-             QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-    // The size was checked above, so reading it all stays within the limit.
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(FailureKind::Unreadable,
-             QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+             QStringLiteral("the file changed while it was read: %1").arg(path));
 
     try {
         return formats::decodePicture(bytes);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // Pictures are the file formats' own type; the platform shows and loads them.
@@ -11,9 +13,18 @@ using formats::Picture;
 
 // Loads the picture file `fileName`; a relative name is found in the current
 // folder of the current drive (disk/). An empty name gives an empty picture.
-// Throws Failure when the file is missing (NotFound), is no regular file or
-// cannot be read (Unreadable), is too large (Refused) or cannot be read as a
-// picture (BadData).
+// A picture is taken only when the file was not being written while it was
+// read: its size and modification time (to the nanosecond) are the same
+// before and after the read. Throws Failure when the file is missing
+// (NotFound), is no regular file, cannot be read or changed while it was
+// read (Unreadable), is too large (Refused) or cannot be read as a picture
+// (BadData): the caller then keeps the picture it had. Never blocks on
+// opening a FIFO or a device, and reads no more than the size cap.
 Picture LoadPicture(const QString& fileName);
+
+// As LoadPicture, with `afterRead` run after the file's bytes are read and
+// before it is looked at again: for tests that change the file at that
+// moment, as a writer could.
+Picture LoadPicture(const QString& fileName, const std::function<void()>& afterRead);
 
 }  // namespace platform
