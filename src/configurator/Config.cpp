@@ -61,6 +61,8 @@ Config::Config(QWidget* parent) : Window(parent) {
 
     connect(Command27, &CommandButton::Click, this, &Config::Command27_Click);
     connect(Command26, &CommandButton::Click, this, &Config::Command26_Click);
+    connectHeaderNameTab();
+    connectTextBoxTab();
 }
 
 void Config::Form_Load() {

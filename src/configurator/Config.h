@@ -246,12 +246,28 @@ public:
     void Command27_Click();
     void Command26_Click();
 
+    // --- Handlers of tab 0 (HeaderNameTab.cpp).
+    void SSCommand1_Click();
+    void SSCommand2_Click();
+    void SSCommand3_Click();
+    void SSCommand4_Click();
+
+    // --- Handlers of tab 1 (TextBoxTab.cpp).
+    void Command6_Click(int Index);
+    void configtext_Click();
+    void Command3_Click();
+    void Command9_Click();
+    void Command5_Click();
+    void Command8_Click();
+    void Command7_Click();
+
     // Handlers of tabs 2 to 7 are declared here, with their tab's group, as
     // each tab's behaviour is built.
 
 protected:
     void Form_Load() override;
     void Form_Unload() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The layout of each tab, in its tab's file; each also sets its
@@ -265,7 +281,23 @@ private:
     void layOutBackcolorTab();
     void layOutOleSecTab();
 
+    // The events of the tabs whose handlers are built, in the tabs' files.
+    void connectHeaderNameTab();
+    void connectTextBoxTab();
+
+    // The steps the two text tabs share, each told once on both editors.
+    void formatSelection(platform::CommonDialog* dialog, platform::RichTextBox* editor);
+    void openIntoEditor(platform::CommonDialog* dialog, platform::RichTextBox* editor,
+                        const QString& loadedText, const QString& loadedTitle);
+    void saveAndUpdateMain(platform::CommonDialog* dialog, platform::RichTextBox* editor,
+                           platform::RichTextBox* mainBox, const QString& updatedText);
+    void emptyEditor(platform::RichTextBox* editor);
+
     platform::OleColour m_foreColor = 0x00000080;
+    // The printer dialog of "Print TEXT"; the window's design names none.
+    platform::CommonDialog* m_printTextDialog = nullptr;
+    // A left button went down in configtext: its release is a click there.
+    bool m_configtextPressed = false;
 };
 
 }  // namespace configurator

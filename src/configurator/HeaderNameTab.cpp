@@ -3,6 +3,9 @@
 // goes straight into the main screen's header box.
 #include "configurator/Config.h"
 #include "configurator/ControlLayout.h"
+#include "platform/ErrorMode.h"
+#include "presentation/Form1.h"
+#include "presentation/MediaFolder.h"
 
 namespace configurator {
 
@@ -27,6 +30,15 @@ void Config::layOutHeaderNameTab() {
     header->setBackColor(systemColour(SystemColour::ActiveBorder));
     header->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     header->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header->setLocked(false);
+    header->setFileName(mediafolder::kHeaderText);
+    // The design paragraph, whose format typed text takes; the media folder's
+    // header file replaces it when it loads.
+    header->setSelFontName(QStringLiteral("AntiquarianBlack"));
+    header->setSelFontSize(11);
+    header->setSelBold(true);
+    header->setSelColor(0x00008000);
+    step([this] { header->LoadFile(mediafolder::joinedPathWithTest(mediafolder::kHeaderText)); });
 
     SSCommand3 = new SSCommand(QStringLiteral("Update Main & Save Header"), tab);
     placeTwips(SSCommand3, {420, 2790, 2565, 330});
@@ -48,6 +60,36 @@ void Config::layOutHeaderNameTab() {
     CommonDialog10->setDialogTitle(QStringLiteral("Save Header"));
     CommonDialog10->setFileName(QStringLiteral("header.rtf"));
     CommonDialog10->setFilter(QStringLiteral("RTF Text File(header.rtf)|header.rtf|"));
+}
+
+void Config::connectHeaderNameTab() {
+    connect(SSCommand1, &SSCommand::Click, this, &Config::SSCommand1_Click);
+    connect(SSCommand2, &SSCommand::Click, this, &Config::SSCommand2_Click);
+    connect(SSCommand3, &SSCommand::Click, this, &Config::SSCommand3_Click);
+    connect(SSCommand4, &SSCommand::Click, this, &Config::SSCommand4_Click);
+}
+
+// "Set Font And Color"
+void Config::SSCommand1_Click() {
+    formatSelection(CommonDialog1, header);
+}
+
+// "Open .RTF File For Header"
+void Config::SSCommand2_Click() {
+    openIntoEditor(CommonDialog9, header, QStringLiteral("New File Loaded"),
+                   QStringLiteral("File Loaded"));
+}
+
+// "Update Main & Save Header"
+void Config::SSCommand3_Click() {
+    auto* main = presentation::Form1::instance();
+    saveAndUpdateMain(CommonDialog10, header, main != nullptr ? main->RichTextBox1 : nullptr,
+                      QStringLiteral("Header Updated"));
+}
+
+// "New Header"
+void Config::SSCommand4_Click() {
+    emptyEditor(header);
 }
 
 }  // namespace configurator

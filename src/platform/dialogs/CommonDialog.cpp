@@ -41,28 +41,29 @@ dialogs::FileDialogRequest CommonDialog::fileDialogRequest() const {
     return request;
 }
 
-void CommonDialog::takeChosenFile(const dialogs::FileDialogAnswer& answer,
+bool CommonDialog::takeChosenFile(const dialogs::FileDialogAnswer& answer,
                                   const QString& startFolder) {
     if (!answer.accepted) {
         cancelled();
-        return;
+        return false;
     }
     m_fileName = QDir::isAbsolutePath(answer.path)
                      ? QDir::cleanPath(answer.path)
                      : QDir::cleanPath(startFolder + QLatin1Char('/') + answer.path);
+    return true;
 }
 
-void CommonDialog::ShowOpen() {
+bool CommonDialog::ShowOpen() {
     const dialogs::FileDialogRequest request = fileDialogRequest();
-    takeChosenFile(dialogs::dialogService().openDialog(request), request.startFolder);
+    return takeChosenFile(dialogs::dialogService().openDialog(request), request.startFolder);
 }
 
-void CommonDialog::ShowSave() {
+bool CommonDialog::ShowSave() {
     const dialogs::FileDialogRequest request = fileDialogRequest();
-    takeChosenFile(dialogs::dialogService().saveDialog(request), request.startFolder);
+    return takeChosenFile(dialogs::dialogService().saveDialog(request), request.startFolder);
 }
 
-void CommonDialog::ShowColor() {
+bool CommonDialog::ShowColor() {
     dialogs::ColourDialogRequest request;
     request.title = m_dialogTitle;
     request.flags = m_flags;
@@ -70,12 +71,13 @@ void CommonDialog::ShowColor() {
     const dialogs::ColourDialogAnswer answer = dialogs::dialogService().colourDialog(request);
     if (!answer.accepted) {
         cancelled();
-        return;
+        return false;
     }
     m_color = answer.colour;
+    return true;
 }
 
-void CommonDialog::ShowFont() {
+bool CommonDialog::ShowFont() {
     dialogs::FontDialogRequest request;
     request.title = m_dialogTitle;
     request.flags = m_flags;
@@ -84,7 +86,7 @@ void CommonDialog::ShowFont() {
     const dialogs::FontDialogAnswer answer = dialogs::dialogService().fontDialog(request);
     if (!answer.accepted) {
         cancelled();
-        return;
+        return false;
     }
     const dialogs::FontChoice& chosen = answer.font;
     m_fontName = chosen.name;
@@ -96,6 +98,7 @@ void CommonDialog::ShowFont() {
     if ((m_flags & dialogs::Effects) != 0) {
         m_color = chosen.colour;
     }
+    return true;
 }
 
 void CommonDialog::ShowPrinter() {

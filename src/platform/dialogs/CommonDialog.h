@@ -84,21 +84,25 @@ public:
     int HelpCommand() const { return m_helpCommand; }
     void setHelpCommand(int command) { m_helpCommand = command; }
 
+    // The four dialogs below return whether the user confirmed the dialog
+    // (false after a cancel when CancelError is not set), so that a handler
+    // that ends on a cancel can tell without CancelError.
+
     // Shows the open dialog (modal) with DialogTitle, Filter and FileName. OK
     // sets FileName to the full path of the file chosen.
-    void ShowOpen();
+    bool ShowOpen();
 
     // Shows the save dialog (modal) as ShowOpen shows the open dialog. The
     // dialog asks before it replaces a file only with the OverwritePrompt flag.
-    void ShowSave();
+    bool ShowSave();
 
     // Shows the colour dialog (modal); it starts on Color with the
     // StartFromColour flag, else on black. OK sets Color.
-    void ShowColor();
+    bool ShowColor();
 
     // Shows the font dialog (modal), starting on the Font values and, with the
     // Effects flag, Color. OK sets the Font values and, with Effects, Color.
-    void ShowFont();
+    bool ShowFont();
 
     // Shows the printer dialog (modal), starting from the last choice and
     // Copies. OK makes the whole choice (printer or PDF file, paper size,
@@ -123,7 +127,7 @@ public:
 private:
     void cancelled() const;
     dialogs::FileDialogRequest fileDialogRequest() const;
-    void takeChosenFile(const dialogs::FileDialogAnswer& answer, const QString& startFolder);
+    bool takeChosenFile(const dialogs::FileDialogAnswer& answer, const QString& startFolder);
 
     bool m_cancelError = false;
     int m_copies = 1;
