@@ -60,10 +60,13 @@ FontDialog::FontDialog(const FontDialogRequest& request, QWidget* parent)
     m_style = new QListWidget(this);
     m_style->addItems({tr("Regular"), tr("Italic"), tr("Bold"), tr("Bold Italic")});
     m_style->setCurrentRow((m_start.bold ? 2 : 0) + (m_start.italic ? 1 : 0));
+    // Tall enough for its four styles, no taller.
+    m_style->setFixedHeight(m_style->sizeHintForRow(0) * 4 + 2 * m_style->frameWidth() + 4);
     connect(m_style, &QListWidget::currentRowChanged, this, &FontDialog::showSample);
 
     m_size = new QComboBox(this);
     m_size->setEditable(true);
+    m_size->setMinimumContentsLength(6);
     for (int points : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) {
         m_size->addItem(QString::number(points));
     }
@@ -89,7 +92,9 @@ FontDialog::FontDialog(const FontDialogRequest& request, QWidget* parent)
     auto* effectsLayout = new QVBoxLayout(m_effects);
     effectsLayout->addWidget(m_strikethru);
     effectsLayout->addWidget(m_underline);
-    effectsLayout->addWidget(new QLabel(tr("&Color:"), m_effects));
+    auto* colourLabel = new QLabel(tr("&Color:"), m_effects);
+    colourLabel->setBuddy(m_colour);
+    effectsLayout->addWidget(colourLabel);
     effectsLayout->addWidget(m_colour);
     m_effects->setVisible((request.flags & Effects) != 0);
     for (QCheckBox* box : {m_strikethru, m_underline}) {
@@ -107,9 +112,15 @@ FontDialog::FontDialog(const FontDialogRequest& request, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(tr("&Font:"), this), 0, 0);
-    layout->addWidget(new QLabel(tr("Font st&yle:"), this), 0, 1);
-    layout->addWidget(new QLabel(tr("&Size:"), this), 0, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const auto heading = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    layout->addWidget(heading(tr("&Font:"), m_typeface), 0, 0);
+    layout->addWidget(heading(tr("Font st&yle:"), m_style), 0, 1);
+    layout->addWidget(heading(tr("&Size:"), m_size), 0, 2);
     layout->addWidget(m_typeface, 1, 0, Qt::AlignTop);
     layout->addWidget(m_style, 1, 1);
     layout->addWidget(m_size, 1, 2, Qt::AlignTop);
