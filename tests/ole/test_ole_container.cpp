@@ -186,7 +186,7 @@ private slots:
             QCOMPARE(QColor(picture.image().pixel(319, 0)), QColor(Qt::white));
             QCOMPARE(centreOf(shot(container)), QColor(Qt::white));
         } else if (mimeType == "application/rtf") {
-            QVERIFY(formats::rtf::readRtf(bytes).has_value());
+            QVERIFY(formats::rtf::readRtf(bytes).hasValue());
         } else {
             QVERIFY(bytes.isEmpty());
         }

@@ -94,6 +94,8 @@ private slots:
     void deepNesting_data();
     void deepNesting();
     void textCap();
+    void fontNameCap();
+    void keptInputs();
     void notRtf_data();
     void notRtf();
     void corpus();
@@ -461,7 +463,7 @@ void TestRtfReader::randomBytesAfterHeader() {
                 rtf.append(alphabet[random.bounded(alphabet.size())]);
         }
         const auto document = readRtf(rtf);
-        QVERIFY(document.has_value());
+        QVERIFY(document.hasValue());
         QTextDocument shown;
         toTextDocument(*document, shown);
     }
@@ -499,6 +501,39 @@ void TestRtfReader::textCap() {
     QVERIFY(document.plainText().size() > 0);
 }
 
+void TestRtfReader::fontNameCap() {
+    // A font name written as \u escapes is capped like one written as bytes.
+    QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 ";
+    for (int i = 0; i < 100000; ++i)
+        rtf += "\\u65?";
+    rtf += ";}}\\f0 x}";
+    const RtfDocument document = read(rtf);
+    const QString family = document.fonts.value(0).family;
+    QVERIFY(family.size() >= 200);
+    QVERIFY(family.size() <= 256);
+    QCOMPARE(document.plainText(), "x");
+}
+
+void TestRtfReader::keptInputs() {
+    // Sample documents for the fuzzer and every input that ever crashed it:
+    // each is read (or refused with a reason) and built without a crash.
+    const QDir folder(qEnvironmentVariable("TOLVANE_TEST_DATA") + "/rtf");
+    const QStringList files = folder.entryList(QDir::Files);
+    QVERIFY(files.contains("tables.rtf"));
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        const auto document = readRtf(file.readAll());
+        if (!document) {
+            QVERIFY2(!document.error().reason.isEmpty(), qPrintable(name));
+            continue;
+        }
+        QTextDocument shown;
+        toTextDocument(*document, shown);
+        QVERIFY2(!shown.toPlainText().isEmpty(), qPrintable(name));
+    }
+}
+
 void TestRtfReader::notRtf_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray();
@@ -513,7 +548,7 @@ void TestRtfReader::notRtf_data() {
 
 void TestRtfReader::notRtf() {
     QFETCH(QByteArray, bytes);
-    QVERIFY(!readRtf(bytes).has_value());
+    QVERIFY(!readRtf(bytes).hasValue());
 }
 
 void TestRtfReader::corpus() {
@@ -527,7 +562,7 @@ void TestRtfReader::corpus() {
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
         const auto document = readRtf(file.readAll());
-        QVERIFY2(document.has_value(), qPrintable(path));
+        QVERIFY2(document.hasValue(), qPrintable(path));
         // Two of the files hold nothing but a picture.
         QVERIFY2(!document->plainText().trimmed().isEmpty() || !document->pictures.isEmpty(),
                  qPrintable(path));
@@ -607,7 +642,7 @@ void TestRtfReader::corpusChosenText() {
     QCOMPARE(document.pictures.size(), pictures);
     for (const RtfPicture& picture : document.pictures) {
         if (picture.type == RtfPictureType::Png)
-            QVERIFY(!decodeRtfPicture(picture).isNull());
+            QVERIFY(decodeRtfPicture(picture).hasValue());
     }
 }
 

@@ -178,7 +178,9 @@ QString RichTextBox::SelRTF() const {
 
 void RichTextBox::setSelRTF(const QString& rtf) {
     QTextCursor cursor = textCursor();
-    const auto parsed = looksLikeRtf(rtf) ? formats::rtf::readRtf(rtfBytes(rtf)) : std::nullopt;
+    const formats::Result<formats::rtf::RtfDocument> parsed =
+        looksLikeRtf(rtf) ? formats::rtf::readRtf(rtfBytes(rtf))
+                          : formats::badData(QStringLiteral("not RTF"));
     if (!parsed) {
         cursor.insertText(rtf);
         setTextCursor(cursor);
