@@ -85,6 +85,16 @@ void sortNames(QStringList& names) {
     });
 }
 
+// Letter case aside: ASCII by a table-free shortcut, which is what almost every
+// file name is made of, anything else by Unicode case folding.
+char16_t folded(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+        return u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + (u'a' - u'A')) : u;
+    }
+    return c.toCaseFolded().unicode();
+}
+
 // Glob matching with backtracking over the last star only, which is enough
 // for "*" and "?" and runs in linear time for the patterns the lists use.
 bool globMatch(QStringView name, QStringView pattern) {
@@ -96,8 +106,8 @@ bool globMatch(QStringView name, QStringView pattern) {
         if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
             starAt = p++;
             resumeAt = n;
-        } else if (p < pattern.size() && (pattern[p] == QLatin1Char('?') ||
-                                          pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+        } else if (p < pattern.size() &&
+                   (pattern[p] == QLatin1Char('?') || folded(pattern[p]) == folded(name[n]))) {
             ++p;
             ++n;
         } else if (starAt >= 0) {
