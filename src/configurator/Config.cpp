@@ -63,6 +63,8 @@ Config::Config(QWidget* parent) : Window(parent) {
     connect(Command26, &CommandButton::Click, this, &Config::Command26_Click);
     connectHeaderNameTab();
     connectTextBoxTab();
+    connectVideoClipTab();
+    connectWavMidiTab();
 }
 
 void Config::Form_Load() {
