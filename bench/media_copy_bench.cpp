@@ -49,7 +49,7 @@ struct CopyFixture {
             qFatal("cannot write the benchmark's source file");
         }
         QByteArray block(1 << 20, Qt::Uninitialized);
-        QRandomGenerator generator(quint32(megabytes));
+        QRandomGenerator generator{quint32(megabytes)};
         for (qint64 n = 0; n < megabytes; ++n) {
             generator.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
             file.write(block);
@@ -77,8 +77,8 @@ BENCHMARK(BM_CopyAtomically)
     ->Arg(100)
     ->Arg(1024)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3);
+    ->Iterations(1)
+    ->Repetitions(5);
 
 // The reference: `cp` over an existing file, then `sync` of that file.
 void BM_ReferenceCpThenSync(benchmark::State& state) {
@@ -97,8 +97,8 @@ BENCHMARK(BM_ReferenceCpThenSync)
     ->Arg(100)
     ->Arg(1024)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3);
+    ->Iterations(1)
+    ->Repetitions(5);
 
 struct SoundFixture {
     QTemporaryDir dir;

@@ -14,7 +14,9 @@
 
 #include <semaphore.h>
 #include <sys/resource.h>
+#include <cerrno>
 #include <csignal>
+#include <ctime>
 
 using namespace configurator;
 using namespace presentation;
@@ -150,7 +152,12 @@ void stopAtTheLimit(int) {
     const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &unlimited);
     ::sem_post(&g_limitReached);
-    while (::sem_wait(&g_goOn) != 0) {
+    // Bounded, so that a copy run on the interface thread fails the test
+    // instead of hanging it.
+    timespec until{};
+    ::clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += 10;
+    while (::sem_timedwait(&g_goOn, &until) != 0 && errno == EINTR) {
     }
 }
 

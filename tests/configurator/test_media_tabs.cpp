@@ -9,6 +9,8 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/media/MediaDevice.h"
 
+#include <optional>
+
 using namespace configurator;
 using namespace presentation;
 using namespace platform::dialogs;
@@ -157,14 +159,14 @@ private slots:
             click(config, WavMidiTab, config->Command24);
             click(config, WavMidiTab, config->Command42);
             click(config, WavMidiTab, config->Command41);
-            QCOMPARE(kindOf(config->Dudedi2), DeviceKind::WaveAudio);
+            QVERIFY(kindOf(config->Dudedi2) == DeviceKind::WaveAudio);
             QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(330), kHeard);
             click(config, WavMidiTab, config->Command43);
-            QCOMPARE(kindOf(config->Dudedi2), DeviceKind::Sequencer);
+            QVERIFY(kindOf(config->Dudedi2) == DeviceKind::Sequencer);
             QCOMPARE(config->Dudedi2->Mode(), QString("Playing"));
             QTRY_VERIFY_WITH_TIMEOUT(monitor.toneLevel(330) < 0.01, kHeard);
             click(config, WavMidiTab, config->Command41);
-            QCOMPARE(kindOf(config->Dudedi2), DeviceKind::WaveAudio);
+            QVERIFY(kindOf(config->Dudedi2) == DeviceKind::WaveAudio);
             QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(330), kHeard);
         });
     }
