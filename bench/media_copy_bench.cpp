@@ -1,7 +1,7 @@
 // The configurator's sample and video copies and previews:
 //  - copying a 100 MB and a 1 GB file into a media folder, atomic and durable
 //    (temporary file, fsync, rename, folder fsync), against `cp` and then
-//    `sync` of the copied file, measured in the same run on the same disk;
+//    `sync` of the copied file, in turns in the same run on the same disk;
 //  - pick to sound: from the click on "Open .WAV File" (or "Open MIDI File")
 //    with the dialog answered at once, through the click on "Preview .WAV
 //    File" (or "Preview MIDI File"), until the preview's position moves, that
@@ -26,6 +26,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <unistd.h>
 #include <chrono>
 #include <map>
 
@@ -54,6 +55,8 @@ struct CopyFixture {
             generator.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
             file.write(block);
         }
+        file.flush();
+        ::fsync(file.handle());
         file.close();
         sources[megabytes] = path;
         return path;
@@ -65,40 +68,46 @@ CopyFixture& copyFixture() {
     return instance;
 }
 
-void BM_CopyAtomically(benchmark::State& state) {
+// One iteration copies the file both ways, in turns, so that both meet the
+// same load on a shared machine: the atomic, durable copy (timed as the
+// iteration) and the reference `cp` over an existing file, then `sync` of
+// that file. The counters give each one's mean time and their ratio.
+void BM_CopyAgainstCpThenSync(benchmark::State& state) {
     const QString source = copyFixture().source(state.range(0));
     const QString target = copyFixture().dir.filePath(QStringLiteral("video1.avi"));
+    const QString reference = copyFixture().dir.filePath(QStringLiteral("video2.avi"));
+    QFile::copy(source, target);
+    QFile::copy(source, reference);
+    QProcess::execute(QStringLiteral("sync"), {target, reference});
+    double atomicSeconds = 0;
+    double referenceSeconds = 0;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         platform::disk::copyFileAtomically(source, target);
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0) * 1024 * 1024);
-}
-BENCHMARK(BM_CopyAtomically)
-    ->Arg(100)
-    ->Arg(1024)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5);
-
-// The reference: `cp` over an existing file, then `sync` of that file.
-void BM_ReferenceCpThenSync(benchmark::State& state) {
-    const QString source = copyFixture().source(state.range(0));
-    const QString target = copyFixture().dir.filePath(QStringLiteral("video2.avi"));
-    for (auto _ : state) {
-        if (QProcess::execute(QStringLiteral("cp"), {source, target}) != 0 ||
-            QProcess::execute(QStringLiteral("sync"), {target}) != 0) {
+        const Clock::time_point copied = Clock::now();
+        if (QProcess::execute(QStringLiteral("cp"), {source, reference}) != 0 ||
+            QProcess::execute(QStringLiteral("sync"), {reference}) != 0) {
             state.SkipWithError("cp or sync failed");
             return;
         }
+        const Clock::time_point synced = Clock::now();
+        const double atomic = std::chrono::duration<double>(copied - start).count();
+        atomicSeconds += atomic;
+        referenceSeconds += std::chrono::duration<double>(synced - copied).count();
+        state.SetIterationTime(atomic);
     }
-    state.SetBytesProcessed(state.iterations() * state.range(0) * 1024 * 1024);
+    const double runs = double(state.iterations());
+    state.counters["atomic_ms"] = 1000 * atomicSeconds / runs;
+    state.counters["cp_sync_ms"] = 1000 * referenceSeconds / runs;
+    state.counters["ratio"] = atomicSeconds / referenceSeconds;
 }
-BENCHMARK(BM_ReferenceCpThenSync)
+BENCHMARK(BM_CopyAgainstCpThenSync)
     ->Arg(100)
     ->Arg(1024)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5);
+    ->Iterations(4)
+    ->Repetitions(3);
 
 struct SoundFixture {
     QTemporaryDir dir;
@@ -171,6 +180,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The sources are written and on the disk before anything is timed.
+    copyFixture().source(100);
+    copyFixture().source(1024);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
