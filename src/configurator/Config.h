@@ -264,6 +264,12 @@ public:
     // Handlers of tabs 2 to 7 are declared here, with their tab's group, as
     // each tab's behaviour is built.
 
+    // --- Handlers of tab 7 (OleSecTab.cpp).
+    void Command28_Click();
+    void Command4_Click();
+    void Text2_KeyPress(int KeyAscii);
+    void Text2_Change();
+
 protected:
     void Form_Load() override;
     void Form_Unload() override;
@@ -284,6 +290,7 @@ private:
     // The events of the tabs whose handlers are built, in the tabs' files.
     void connectHeaderNameTab();
     void connectTextBoxTab();
+    void connectOleSecTab();
 
     // The steps the two text tabs share, each told once on both editors.
     void formatSelection(platform::CommonDialog* dialog, platform::RichTextBox* editor);
