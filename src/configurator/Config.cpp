@@ -65,6 +65,7 @@ Config::Config(QWidget* parent) : Window(parent) {
     connectTextBoxTab();
     connectVideoClipTab();
     connectWavMidiTab();
+    connectOleSecTab();
 }
 
 void Config::Form_Load() {

@@ -287,6 +287,12 @@ public:
     // Handlers of tabs 2 to 7 are declared here, with their tab's group, as
     // each tab's behaviour is built.
 
+    // --- Handlers of tab 7 (OleSecTab.cpp).
+    void Command28_Click();
+    void Command4_Click();
+    void Text2_KeyPress(int KeyAscii);
+    void Text2_Change();
+
 protected:
     void Form_Load() override;
     void Form_Unload() override;
@@ -309,6 +315,7 @@ private:
     void connectTextBoxTab();
     void connectVideoClipTab();
     void connectWavMidiTab();
+    void connectOleSecTab();
 
     // The steps the two text tabs share, each told once on both editors.
     void formatSelection(platform::CommonDialog* dialog, platform::RichTextBox* editor);
