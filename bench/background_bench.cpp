@@ -1,6 +1,7 @@
 // The main screen on a 1920 x 1080 screen, with and without a background
 // picture (a 128-pixel texture tiled from the top-left corner): one
-// activation followed by a full repaint, and the repaint alone.
+// activation followed by a full repaint, and the repaint alone; and the cost
+// of drawing the eight textures.
 #include "configurator/Textures.h"
 #include "platform/controls/Appearance.h"
 #include "presentation/Form1.h"
@@ -92,6 +93,20 @@ BENCHMARK(BM_Repaint)
     ->ArgName("tiled")
     ->Arg(NoPicture)
     ->Arg(TiledTexture)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// Drawing all eight textures, as the configurator's first opening in a run does.
+void BM_DrawTextures(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int n = 0; n < configurator::kTextureCount; ++n) {
+            benchmark::DoNotOptimize(
+                configurator::drawTexture(static_cast<configurator::Texture>(n)));
+        }
+    }
+}
+BENCHMARK(BM_DrawTextures)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
