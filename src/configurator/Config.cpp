@@ -66,6 +66,9 @@ Config::Config(QWidget* parent) : Window(parent) {
     connectPictureSetUpTab();
     connectLongPictureTab();
     connectBackcolorTab();
+    connectVideoClipTab();
+    connectWavMidiTab();
+    connectOleSecTab();
 }
 
 void Config::Form_Load() {

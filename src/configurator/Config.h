@@ -282,6 +282,29 @@ public:
     void File1_Click();
     void Command1_Click();
 
+    // --- Handlers of tab 4 (VideoClipTab.cpp).
+    void Command30_Click();  // "Open .AVI File"
+    void Command33_Click();  // "Preview .AVI File"
+    void Command22_Click();  // "Stop Playback"
+    void Command23_Click();  // "Pause Playback"
+    void Text1_Click();
+    void Command31_Click();  // copy for video 1
+    void Command32_Click();  // copy for video 2
+
+    // --- Handlers of tab 5 (WavMidiTab.cpp).
+    void Command24_Click();  // "Open .WAV File"
+    void Command42_Click();  // "Open MIDI File"
+    void Command41_Click();  // "Preview .WAV File"
+    void Command43_Click();  // "Preview MIDI File"
+    void Command25_Click();  // copies for samples 1 to 8
+    void Command34_Click();
+    void Command35_Click();
+    void Command36_Click();
+    void Command37_Click();
+    void Command38_Click();
+    void Command39_Click();
+    void Command40_Click();
+
     // --- Handlers of tab 6 (BackcolorTab.cpp): its file browser, the colour
     // dialog, the texture tiles, "Use Custom Bitmap>>", "Apply" and "Reset".
     void Drive5_Change();
@@ -300,8 +323,11 @@ public:
     void Command20_Click();
     void Command21_Click();
 
-    // Handlers of the other tabs are declared here, with their tab's group, as
-    // each tab's behaviour is built.
+    // --- Handlers of tab 7 (OleSecTab.cpp).
+    void Command28_Click();
+    void Command4_Click();
+    void Text2_KeyPress(int KeyAscii);
+    void Text2_Change();
 
 protected:
     void Form_Load() override;
@@ -326,6 +352,9 @@ private:
     void connectPictureSetUpTab();
     void connectLongPictureTab();
     void connectBackcolorTab();
+    void connectVideoClipTab();
+    void connectWavMidiTab();
+    void connectOleSecTab();
 
     // The steps the two text tabs share, each told once on both editors.
     void formatSelection(platform::CommonDialog* dialog, platform::RichTextBox* editor);
@@ -354,6 +383,27 @@ private:
     // A texture tile or "Use Custom Bitmap>>": `source`'s picture becomes the
     // picture preview, which takes the colour preview's place.
     void previewBackgroundPicture(const platform::Image* source);
+
+    // The steps the sound and video tabs share (MediaSteps.cpp).
+    // A waveform or MIDI pick: the dialog, then Dudedi2 opens the file.
+    void pickSoundFile(platform::CommonDialog* dialog, const QString& filter,
+                       platform::Label* chosenFile);
+    // The preview of a waveform or MIDI file on Dudedi2.
+    void previewSound(const QString& deviceType, platform::CommonDialog* dialog);
+    // What a copy makes current before it copies: the media folder, or on the
+    // MIDI rows the media folder's drive and then the folder.
+    enum class MadeCurrent { Folder, DriveAndFolder };
+    // What tells one sample or video copy button from the others.
+    struct MediaCopy {
+        platform::Label* chosenFile;
+        platform::Label* copiedPath;
+        QString slotFile;  // the fixed name in the media folder
+        platform::ProgressBar* bar;
+        int valueBeforeCopy;  // 25, or 35 on the MIDI rows
+        MadeCurrent madeCurrent;
+        QString kind;  // "Video", "Wave File", "Midi File": how the message names the file
+    };
+    void copyMediaToSlot(const MediaCopy& copy);
 
     platform::OleColour m_foreColor = 0x00000080;
     // The printer dialog of "Print TEXT"; the window's design names none.

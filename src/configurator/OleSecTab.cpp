@@ -3,6 +3,10 @@
 // option buttons, a password box that is not part of this version).
 #include "configurator/Config.h"
 #include "configurator/ControlLayout.h"
+#include "platform/ErrorMode.h"
+#include "platform/Failure.h"
+#include "platform/dialogs/DialogService.h"
+#include "presentation/Form1.h"
 
 namespace configurator {
 
@@ -16,6 +20,17 @@ const QString kOleInstructions = QStringLiteral(
     "display will be shown. Insert your Object and\r\n"
     "then Select Exit & Return to from the program\r\n"
     "menu that is being used to insert the object.\r\n");
+
+// The main screen's object container. The main screen is there whenever the
+// configurator is, since it is what shows it; without it the step that needs
+// the container fails.
+OleContainer& mainContainer() {
+    auto* main = presentation::Form1::instance();
+    if (main == nullptr) {
+        throw Failure(FailureKind::NotFound, "there is no main screen");
+    }
+    return *main->OLE1;
+}
 
 }  // namespace
 
@@ -54,7 +69,54 @@ void Config::layOutOleSecTab() {
     Text3->setPasswordChar(QStringLiteral("*"));
 }
 
-// The handlers of this tab ("Insert OLE Object", "Remove OLE Object", and
-// Text2's key press and change) come here, after the layout.
+void Config::connectOleSecTab() {
+    connect(Command28, &CommandButton::Click, this, &Config::Command28_Click);
+    connect(Command4, &CommandButton::Click, this, &Config::Command4_Click);
+    connect(Text2, &TextBox::KeyPress, this, &Config::Text2_KeyPress);
+    connect(Text2, &TextBox::Change, this, &Config::Text2_Change);
+}
+
+// "Insert OLE Object": the insert-object dialog of the main screen's
+// container. A cancelled dialog is no failure; a failed creation (or an
+// object refused as unsafe) is told by the closing message.
+void Config::Command28_Click() {
+    stopOnFailure(
+        [] {
+            OleContainer& container = mainContainer();
+            container.InsertObjectDialog();
+            if (container.ObjectType() == OleContainer::kNone) {
+                dialogs::MsgBox(QStringLiteral("No OLE Object was created"), 32,
+                                QStringLiteral("No OLE Object"));
+            }
+        },
+        [] {
+            dialogs::MsgBox(QStringLiteral("OLE Error 431, Use Different Application"), 32,
+                            QStringLiteral("Fatal OLE Error"));
+        });
+}
+
+// "Remove OLE Object": empties the main screen's container, also one that
+// holds nothing, then says so.
+void Config::Command4_Click() {
+    stopOnFailure([] {
+        mainContainer().Delete();
+        dialogs::MsgBox(QStringLiteral("OLE Object Removed"), 48,
+                        QStringLiteral("OLE Link Removed"));
+    });
+}
+
+// Before the character takes effect: Text3 gets what Text2 held until now.
+// The character goes on into Text2 unchanged. Neither box's text goes
+// anywhere else.
+void Config::Text2_KeyPress(int /*KeyAscii*/) {
+    Text3->setText(Text2->Text());
+}
+
+// Every change of Text2, also one that no key delivered (Delete, a paste
+// with the mouse).
+void Config::Text2_Change() {
+    dialogs::MsgBox(QStringLiteral("Feature Not Included"), 48,
+                    QStringLiteral("This Feature Is Not Included In This Version"));
+}
 
 }  // namespace configurator

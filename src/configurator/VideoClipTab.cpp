@@ -2,6 +2,10 @@
 // and pause, and the two video rows (copy buttons, copied paths, names).
 #include "configurator/Config.h"
 #include "configurator/ControlLayout.h"
+#include "platform/ErrorMode.h"
+#include "platform/window/WindowHandles.h"
+#include "presentation/Form1.h"
+#include "presentation/MediaFolder.h"
 
 namespace configurator {
 
@@ -58,7 +62,69 @@ void Config::layOutVideoClipTab() {
     layout::setCaptionColour(Frame8, kDarkBlue);
 }
 
-// The handlers of this tab (picking, previewing, stopping and pausing the
-// video, a click in Text1, the two copy buttons) come here, after the layout.
+void Config::connectVideoClipTab() {
+    connect(Command30, &CommandButton::Click, this, &Config::Command30_Click);
+    connect(Command33, &CommandButton::Click, this, &Config::Command33_Click);
+    connect(Command22, &CommandButton::Click, this, &Config::Command22_Click);
+    connect(Command23, &CommandButton::Click, this, &Config::Command23_Click);
+    connect(Text1, &TextBox::Click, this, &Config::Text1_Click);
+    connect(Command31, &CommandButton::Click, this, &Config::Command31_Click);
+    connect(Command32, &CommandButton::Click, this, &Config::Command32_Click);
+}
+
+// "Open .AVI File"
+void Config::Command30_Click() {
+    CommonDialog3->setFilter(QStringLiteral("AVI Video Files(*.avi)|*.avi|All Files(*.*)|*.*"));
+    // A cancel raises an error here (CancelError is on): it ends the handler
+    // with the chosen file and the preview as they were.
+    if (!stopOnFailure([this] { CommonDialog3->setAction(CommonDialog::ActionOpen); })) {
+        return;
+    }
+    Dudedi1->setFileName(CommonDialog3->FileName());
+    Label14->setText(CommonDialog3->FileName());
+}
+
+// "Preview .AVI File": the file last picked plays inside SSPanel1, from its start.
+void Config::Command33_Click() {
+    Dudedi1->setDeviceType(QStringLiteral("AviVideo"));
+    setMousePointer(MousePointer::Hourglass);
+    Dudedi1->setFileName(CommonDialog3->FileName());
+    Dudedi1->sethWndDisplay(hWnd(SSPanel1));
+    Dudedi1->setCommand(QStringLiteral("Open"));
+    Dudedi1->setCommand(QStringLiteral("Play"));
+    setMousePointer(MousePointer::Default);
+    const qint32 position = Dudedi1->Position();
+    const qint32 length = Dudedi1->Length();
+    if (position == length) {
+        Dudedi1->setCommand(QStringLiteral("Prev"));
+    }
+}
+
+// "Stop Playback": the video preview only; a sound preview plays on.
+void Config::Command22_Click() {
+    Dudedi1->setCommand(QStringLiteral("Close"));
+}
+
+// "Pause Playback": pauses a playing video preview, resumes a paused one.
+void Config::Command23_Click() {
+    Dudedi1->setCommand(QStringLiteral("Pause"));
+}
+
+// A click in the name box of video 1 names the main screen's video 1 button at once.
+void Config::Text1_Click() {
+    if (auto* main = presentation::Form1::instance()) {
+        main->Option1->setCaption(Text1->Text());
+    }
+}
+
+void Config::Command31_Click() {
+    copyMediaToSlot({Label14, Label11, mediafolder::videoFile(1), ProgressBar1, 25,
+                     MadeCurrent::Folder, QStringLiteral("Video")});
+}
+
+void Config::Command32_Click() {
+    copyMediaToSlot({Label14, Label13, mediafolder::videoFile(2), ProgressBar1, 25,
+                     MadeCurrent::Folder, QStringLiteral("Video")});
+}
 
 }  // namespace configurator

@@ -2,6 +2,7 @@
 // the eight sample rows (tick, copy button, name, copied path).
 #include "configurator/Config.h"
 #include "configurator/ControlLayout.h"
+#include "presentation/MediaFolder.h"
 
 #include <array>
 
@@ -88,7 +89,90 @@ void Config::layOutWavMidiTab() {
     }
 }
 
-// The handlers of this tab (picking and previewing the waveform and the MIDI
-// file, the eight copy buttons) come here, after the layout.
+void Config::connectWavMidiTab() {
+    connect(Command24, &CommandButton::Click, this, &Config::Command24_Click);
+    connect(Command42, &CommandButton::Click, this, &Config::Command42_Click);
+    connect(Command41, &CommandButton::Click, this, &Config::Command41_Click);
+    connect(Command43, &CommandButton::Click, this, &Config::Command43_Click);
+    connect(Command25, &CommandButton::Click, this, &Config::Command25_Click);
+    connect(Command34, &CommandButton::Click, this, &Config::Command34_Click);
+    connect(Command35, &CommandButton::Click, this, &Config::Command35_Click);
+    connect(Command36, &CommandButton::Click, this, &Config::Command36_Click);
+    connect(Command37, &CommandButton::Click, this, &Config::Command37_Click);
+    connect(Command38, &CommandButton::Click, this, &Config::Command38_Click);
+    connect(Command39, &CommandButton::Click, this, &Config::Command39_Click);
+    connect(Command40, &CommandButton::Click, this, &Config::Command40_Click);
+}
+
+// "Open .WAV File"
+void Config::Command24_Click() {
+    pickSoundFile(CommonDialog4, QStringLiteral("Wave Sound Files(*.wav)|*.wav|All Files(*.*)|*.*"),
+                  Label25);
+}
+
+// "Open MIDI File"
+void Config::Command42_Click() {
+    pickSoundFile(CommonDialog5, QStringLiteral("Midi Sound Files(*.mid)|*.mid|All Files(*.*)|*.*"),
+                  Label26);
+}
+
+// "Preview .WAV File": the waveform file last picked, never the MIDI pick.
+void Config::Command41_Click() {
+    previewSound(QStringLiteral("WaveAudio"), CommonDialog4);
+}
+
+// "Preview MIDI File": the MIDI file last picked, never the waveform pick.
+void Config::Command43_Click() {
+    previewSound(QStringLiteral("Sequencer"), CommonDialog5);
+}
+
+namespace {
+
+const QString kWaveKind = QStringLiteral("Wave File");
+const QString kMidiKind = QStringLiteral("Midi File");
+
+}  // namespace
+
+void Config::Command25_Click() {
+    copyMediaToSlot({Label25, Label17, mediafolder::sampleFile(1), ProgressBar2, 25,
+                     MadeCurrent::Folder, kWaveKind});
+}
+
+void Config::Command34_Click() {
+    copyMediaToSlot({Label25, Label18, mediafolder::sampleFile(2), ProgressBar2, 25,
+                     MadeCurrent::Folder, kWaveKind});
+}
+
+void Config::Command35_Click() {
+    copyMediaToSlot({Label25, Label19, mediafolder::sampleFile(3), ProgressBar2, 25,
+                     MadeCurrent::Folder, kWaveKind});
+}
+
+void Config::Command36_Click() {
+    copyMediaToSlot({Label25, Label20, mediafolder::sampleFile(4), ProgressBar2, 25,
+                     MadeCurrent::Folder, kWaveKind});
+}
+
+void Config::Command37_Click() {
+    copyMediaToSlot({Label25, Label21, mediafolder::sampleFile(5), ProgressBar2, 25,
+                     MadeCurrent::Folder, kWaveKind});
+}
+
+void Config::Command38_Click() {
+    copyMediaToSlot({Label25, Label22, mediafolder::sampleFile(6), ProgressBar2, 25,
+                     MadeCurrent::Folder, kWaveKind});
+}
+
+// The MIDI rows make the media folder's drive current as well, and their bar
+// stands at 35 during the copy.
+void Config::Command39_Click() {
+    copyMediaToSlot({Label26, Label23, mediafolder::sampleFile(7), ProgressBar3, 35,
+                     MadeCurrent::DriveAndFolder, kMidiKind});
+}
+
+void Config::Command40_Click() {
+    copyMediaToSlot({Label26, Label24, mediafolder::sampleFile(8), ProgressBar3, 35,
+                     MadeCurrent::DriveAndFolder, kMidiKind});
+}
 
 }  // namespace configurator

@@ -83,25 +83,35 @@ private slots:
         QTest::addColumn<QString>("answer");  // "media", "other" or "cancel"
         QTest::addColumn<QString>("boxAtOnce");
         QTest::addColumn<QString>("boxAfterClosing");
+        QTest::addColumn<bool>("mediaHeader");  // the media folder holds a header.rtf
         QTest::newRow("selection, header.rtf") << true << "media"
                                                << "New BandHeader one"
-                                               << "New Band";
+                                               << "New Band" << true;
         QTest::newRow("nothing selected, header.rtf") << false << "media"
                                                       << "Header one"
-                                                      << "New Band";
+                                                      << "New Band" << true;
         QTest::newRow("selection, another name") << true << "other"
                                                  << "New BandHeader one"
-                                                 << "Header one";
+                                                 << "Header one" << true;
+        // No header file for the activation to load: the box keeps the
+        // selection it took, Cancel All notwithstanding.
+        QTest::newRow("selection, another name, no header.rtf") << true << "other"
+                                                                << "New Band"
+                                                                << "New Band" << false;
         QTest::newRow("cancelled") << true << "cancel"
                                    << "Header one"
-                                   << "Header one";
+                                   << "Header one" << true;
     }
     void savingPutsTheSelectionIntoTheMainScreenAndTheFileOnDisk() {
         QFETCH(bool, selectAll);
         QFETCH(QString, answer);
         QFETCH(QString, boxAtOnce);
         QFETCH(QString, boxAfterClosing);
+        QFETCH(bool, mediaHeader);
         MediaFixture media;
+        if (!mediaHeader) {
+            media.remove(mediafolder::kHeaderText);
+        }
         QTemporaryDir elsewhere;
         ScriptedDialogs scripted;
         Form1* main = shownMainScreen();
@@ -148,6 +158,7 @@ private slots:
         }
         if (answer == "other") {
             QCOMPARE(bytesOf(media.path("header.rtf")), oldHeader);
+            QCOMPARE(QFileInfo::exists(media.path("header.rtf")), mediaHeader);
         }
     }
 
