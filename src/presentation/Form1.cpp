@@ -52,6 +52,9 @@ Form1::Form1(QWidget* parent) : Window(parent) {
     setWindowState(WindowState::Maximised);
     setWindowIcon(programIcon());
     setBackColor(systemColour(SystemColour::ButtonFace));
+    // A background picture the configurator hands over is repeated from the
+    // top-left corner, so a small texture covers the whole maximised screen.
+    setPictureLayout(PictureLayout::Tiled);
     layOutControls();
     buildOptionsMenu();
     connectMediaButtons();
