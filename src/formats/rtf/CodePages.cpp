@@ -68,9 +68,13 @@ char16_t convertOne(iconv_t handle, char byte) {
     char* out = reinterpret_cast<char*>(&result);
     size_t outLeft = sizeof result;
     iconv(handle, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(handle, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || outLeft != 0)
+    if (iconv(handle, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1))
         return 0xFFFD;
-    return result;
+    // Code pages with combining marks (1255, 1258) hold a letter back until
+    // they know whether a mark follows; the flush gives it.
+    if (outLeft != 0 && iconv(handle, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1))
+        return 0xFFFD;
+    return outLeft == 0 ? result : char16_t(0xFFFD);
 }
 
 // No supported code page turns one byte into more than one UTF-16 unit, and a
