@@ -267,7 +267,10 @@ private:
     // bytes outside printable ASCII, and blanks at either end of the name
     // (which readers take for spacing around it) are written as \'hh.
     static void appendFontEntry(QByteArray& out, const QString& name, CodePageDecoder& decoder) {
-        const auto [charset, bytes] = encodeFontName(name, decoder);
+        // Not a structured binding: lambdas below capture these.
+        const std::pair<int, QByteArray> encoded = encodeFontName(name, decoder);
+        const int charset = encoded.first;
+        const QByteArray& bytes = encoded.second;
         out += "\\fnil\\fcharset";
         appendNumber(out, std::max(charset, 0));
         out += ' ';
