@@ -1,15 +1,15 @@
-// How quickly a clip starts: the time an "Open" takes to have the file ready
-// to play, and the time from "Play" until the first audio buffer after it
-// reaches the audio sink, for a wave, a MIDI tune and a video with sound.
-// Sound goes to the default sound server (scripts/test.sh starts one).
-#include <gst/gst.h>
-
+// How quickly a clip starts: the time an open takes to have the file ready
+// to play (the worker's checks and preroll, waited for on the event loop),
+// and the time from "Play" until the first audio buffer after it reaches the
+// audio output, for a wave, a MIDI tune and a video with sound. Sound goes to
+// the default sound server (scripts/test.sh starts one).
 #include "DemoSounds.h"
-#include "platform/media/GstMediaDevice.h"
+#include "platform/media/MediaDevice.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -20,7 +20,7 @@
 namespace {
 
 using platform::DeviceKind;
-using platform::GstMediaDevice;
+using platform::MediaDevice;
 using Clock = std::chrono::steady_clock;
 
 struct Fixture {
@@ -61,6 +61,21 @@ std::pair<DeviceKind, QString> clip(int which) {
     }
 }
 
+// Opens the clip and runs the event loop until the device is ready; null when
+// it is refused or fails.
+std::unique_ptr<MediaDevice> openReady(DeviceKind kind, const QString& path) {
+    std::unique_ptr<MediaDevice> device = platform::openMediaDevice(kind, path);
+    bool failed = false;
+    if (device) {
+        QObject::connect(device.get(), &MediaDevice::failed, [&failed] { failed = true; });
+    }
+    const QDeadlineTimer deadline(10000);
+    while (device && !device->isReady() && !failed && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return device && device->isReady() ? std::move(device) : nullptr;
+}
+
 const char* clipName(int which) {
     static const char* names[] = {"wave", "midi", "avi"};
     return names[which];
@@ -70,7 +85,7 @@ void BM_Open(benchmark::State& state) {
     const auto [kind, path] = clip(int(state.range(0)));
     state.SetLabel(clipName(int(state.range(0))));
     for (auto _ : state) {
-        auto device = GstMediaDevice::open(kind, path);
+        auto device = openReady(kind, path);
         if (!device) {
             state.SkipWithError("the clip did not open");
             return;
@@ -90,15 +105,14 @@ struct FirstBuffer {
     bool seen = false;
     Clock::time_point at;
 
-    static GstPadProbeReturn probe(GstPad*, GstPadProbeInfo*, gpointer data) {
-        auto* self = static_cast<FirstBuffer*>(data);
-        std::lock_guard lock(self->mutex);
-        if (self->armed && !self->seen) {
-            self->seen = true;
-            self->at = Clock::now();
-            self->arrived.notify_all();
+    // On a streaming thread.
+    void onBuffer() {
+        std::lock_guard lock(mutex);
+        if (armed && !seen) {
+            seen = true;
+            at = Clock::now();
+            arrived.notify_all();
         }
-        return GST_PAD_PROBE_OK;
     }
 };
 
@@ -106,16 +120,13 @@ void BM_PlayToFirstAudioBuffer(benchmark::State& state) {
     const auto [kind, path] = clip(int(state.range(0)));
     state.SetLabel(clipName(int(state.range(0))));
     for (auto _ : state) {
-        auto device = GstMediaDevice::open(kind, path);
+        auto device = openReady(kind, path);
         if (!device) {
             state.SkipWithError("the clip did not open");
             return;
         }
-        GstElement* sink = nullptr;
-        g_object_get(device->pipeline(), "audio-sink", &sink, nullptr);
-        GstPad* pad = gst_element_get_static_pad(sink, "sink");
         FirstBuffer first;
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &FirstBuffer::probe, &first, nullptr);
+        device->watchAudioOutput([&first] { first.onBuffer(); });
 
         Clock::time_point start;
         {
@@ -130,8 +141,6 @@ void BM_PlayToFirstAudioBuffer(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(first.at - start).count());
         lock.unlock();
-        gst_object_unref(pad);
-        gst_object_unref(sink);
         device.reset();
     }
 }

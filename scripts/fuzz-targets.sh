@@ -18,6 +18,9 @@ seeds_for() {
         fuzz_rtf) printf '%s\n' "$CORPUS/rtf" "$ROOT/tests/data/rtf" ;;
         fuzz_rtf_roundtrip) printf '%s\n' "$CORPUS/rtf" "$ROOT/tests/data/rtf" ;;
         fuzz_help) printf '%s\n' "$ROOT/tests/data/help" ;;
+        fuzz_wave) printf '%s\n' "$CORPUS/wav" "$ROOT/tests/data/wave" ;;
+        fuzz_midi) printf '%s\n' "$CORPUS/midi" "$ROOT/tests/data/midi" ;;
+        fuzz_avi) printf '%s\n' "$ROOT/tests/data/avi" ;;
         *) echo "error: no sample files are named for $1 in scripts/fuzz-targets.sh" >&2; return 1 ;;
     esac
 }

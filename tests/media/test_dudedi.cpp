@@ -1,22 +1,23 @@
 // The multimedia control, played through a real sound server and heard on its
 // monitor: the verbs, the position and length, cutting one clip off with the
 // next, the files it must refuse, MIDI synthesis and video in a widget.
-#include <gst/gst.h>
-
 #include "DemoMedia.h"
 #include "MediaFiles.h"
 #include "SoundMonitor.h"
 
 #include "platform/disk/CurrentDirectory.h"
 #include "platform/media/Dudedi.h"
-#include "platform/media/GstMediaDevice.h"
 #include "platform/media/MediaDevice.h"
 #include "platform/media/VideoSurface.h"
 #include "platform/window/WindowHandles.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QThreadPool>
 #include <QWidget>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using platform::Dudedi;
 
@@ -24,15 +25,29 @@ namespace {
 
 constexpr int kHeard = 5000;  // how long a sound may take to reach the monitor
 
-void openFile(Dudedi& control, const QString& type, const QString& file) {
+// Writes the type and the file and sends "Open"; returns at once, with the
+// device (if any) still opening.
+void startOpen(Dudedi& control, const QString& type, const QString& file) {
     control.setDeviceType(type);
     control.setFileName(file);
     control.setCommand(QStringLiteral("Open"));
 }
 
+// Opens the file and waits until the device is ready or gone.
+void openFile(Dudedi& control, const QString& type, const QString& file) {
+    static_cast<void>(openAndWait(control, type, file));
+}
+
 // Lets the event loop run for a while, as a user would between two clicks.
 void idle(int ms) {
     QTest::qWait(ms);
+}
+
+// The entries of a folder of /proc/self: the process's descriptors or threads.
+int countOf(const char* folder) {
+    return int(QDir(QString::fromLatin1(folder))
+                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                   .size());
 }
 
 QColor centreOf(QWidget* widget) {
@@ -44,32 +59,6 @@ bool near(const QColor& a, const QColor& b, int tolerance = 40) {
     return std::abs(a.red() - b.red()) <= tolerance &&
            std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-// The soundfont of the fluidsynth element in the control's pipeline, or empty.
-QString synthSoundFont(const Dudedi& control) {
-    auto* device = qobject_cast<platform::GstMediaDevice*>(control.device());
-    if (device == nullptr) {
-        return {};
-    }
-    QString font;
-    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(device->pipeline()));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
-        auto* element = GST_ELEMENT(g_value_get_object(&item));
-        GstElementFactory* factory = gst_element_get_factory(element);
-        if (factory != nullptr &&
-            QByteArray(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) == "fluiddec") {
-            gchar* name = nullptr;
-            g_object_get(element, "soundfont", &name, nullptr);
-            font = QString::fromLocal8Bit(name);
-            g_free(name);
-        }
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(elements);
-    return font;
 }
 
 }  // namespace
@@ -128,6 +117,138 @@ private slots:
             control.setCommand(QString::fromLatin1(verb));
             QCOMPARE(control.Mode(), QString("Not open"));
         }
+    }
+
+    // The play sequence written while the device still opens: "Play" plays
+    // as soon as it is ready, from the start; Position and Length read 0
+    // until then, and the "Prev" they lead to changes nothing.
+    void playWrittenWhileOpeningPlaysFromTheStart() {
+        REQUIRE_SOUND_SERVER();
+        SoundMonitor monitor;
+        MediaFiles files;
+        const QString first = files.tone("first.wav", 440, 0.8);
+        const QString second = files.tone("second.wav", 880, 2.0);
+        const QString clip = files.sox({first, second}, "clip.wav");
+        REQUIRE_HERE(!clip.isEmpty(), QStringLiteral("sox"));
+        Dudedi control;
+        startOpen(control, QStringLiteral("WaveAudio"), clip);
+        control.setCommand(QStringLiteral("Play"));
+        QVERIFY(!control.device()->isReady());
+        QCOMPARE(control.Mode(), QString("Playing"));
+        QCOMPARE(control.Position(), 0);
+        QCOMPARE(control.Length(), 0);
+        control.setCommand(QStringLiteral("Prev"));
+        // The start of the clip is heard, then the rest.
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(440, {880}), kHeard);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(880, {440}), kHeard);
+        QVERIFY(std::abs(control.Length() - 2800) <= 5);
+    }
+
+    // "Pause" while the device opens takes the pending "Play" back; a second
+    // "Pause" asks for it again.
+    void pauseWhileOpening() {
+        REQUIRE_SOUND_SERVER();
+        SoundMonitor monitor;
+        MediaFiles files;
+        Dudedi control;
+        startOpen(control, QStringLiteral("WaveAudio"), files.tone("a.wav", 660, 2.0));
+        control.setCommand(QStringLiteral("Play"));
+        control.setCommand(QStringLiteral("Pause"));
+        QCOMPARE(control.Mode(), QString("Paused"));
+        QTRY_VERIFY(control.device()->isReady());
+        QCOMPARE(control.Mode(), QString("Paused"));
+        QCOMPARE(control.Position(), 0);
+        control.setCommand(QStringLiteral("Pause"));
+        QCOMPARE(control.Mode(), QString("Playing"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(660), kHeard);
+    }
+
+    // "Close" and a new "Open" while a device opens cancel that open: its
+    // clip never plays and its pipeline goes away.
+    void closeOrOpenWhileOpeningCancels() {
+        REQUIRE_SOUND_SERVER();
+        SoundMonitor monitor;
+        MediaFiles files;
+        const QString low = files.tone("low.wav", 440, 3.0);
+        const QString high = files.tone("high.wav", 880, 3.0);
+        const int before = platform::mediaDevicesAlive();
+        Dudedi control;
+        startOpen(control, QStringLiteral("WaveAudio"), low);
+        control.setCommand(QStringLiteral("Play"));
+        control.setCommand(QStringLiteral("Close"));
+        QCOMPARE(control.Mode(), QString("Not open"));
+        startOpen(control, QStringLiteral("WaveAudio"), low);
+        control.setCommand(QStringLiteral("Play"));
+        startOpen(control, QStringLiteral("WaveAudio"), high);
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(880, {440}), kHeard);
+        control.setCommand(QStringLiteral("Close"));
+        QTRY_COMPARE(platform::mediaDevicesAlive(), before);
+        QVERIFY(monitor.heardMs(440, 8000) == 0);
+    }
+
+    // Every open and close gives back what it took: pipelines, threads and
+    // descriptors are where they were after 200 of them.
+    void openAndCloseLeaveNothingBehind() {
+        MediaFiles files;
+        const QString wave = files.tone("a.wav", 440, 0.3);
+        const QString video = files.solidVideo("clip.avi", Qt::red, 0.3);
+        QWidget window;
+        window.resize(160, 120);
+        Dudedi control;
+        control.sethWndDisplay(platform::hWnd(&window));
+        // Idle pool threads end at once, so that the count can settle.
+        QThreadPool::globalInstance()->setExpiryTimeout(0);
+        const auto playOnce = [&](int n) {
+            const bool isVideo = n % 2 == 1;
+            openFile(control, isVideo ? "AviVideo" : "WaveAudio", isVideo ? video : wave);
+            QVERIFY2(control.device() && control.device()->isReady(),
+                     qPrintable(QStringLiteral("open %1: %2").arg(n).arg(control.Mode())));
+            control.setCommand(QStringLiteral("Play"));
+            control.setCommand(QStringLiteral("Close"));
+        };
+        // The first plays set up what lives as long as the program (the sound
+        // server's connection, GStreamer's registry and thread pools).
+        for (int n = 0; n < 4; ++n) {
+            playOnce(n);
+        }
+        QTRY_COMPARE(platform::mediaDevicesAlive(), 0);
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(0);
+        const int descriptors = countOf("/proc/self/fd");
+        const int threads = countOf("/proc/self/task");
+        for (int n = 0; n < 200; ++n) {
+            playOnce(n);
+        }
+        QTRY_COMPARE(platform::mediaDevicesAlive(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(countOf("/proc/self/fd"), descriptors, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(countOf("/proc/self/task") <= threads, 30000);
+        QThreadPool::globalInstance()->setExpiryTimeout(30000);
+    }
+
+    // A FIFO under a media file's name is refused at once: opening it for
+    // reading would wait for a writer for ever.
+    void fifoIsRefusedWithoutBlocking_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("wave1.wav") << "WaveAudio"
+                                   << "wave1.wav";
+        QTest::newRow("midi1.mid") << "Sequencer"
+                                   << "midi1.mid";
+        QTest::newRow("video1.avi") << "AviVideo"
+                                    << "video1.avi";
+    }
+
+    void fifoIsRefusedWithoutBlocking() {
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        MediaFiles files;
+        QVERIFY(::mkfifo(QFile::encodeName(files.path(name)).constData(), 0600) == 0);
+        const std::optional<platform::DeviceKind> kind = platform::deviceKindFromName(type);
+        QVERIFY(!platform::fileContentMatches(*kind, files.path(name)));
+        Dudedi control;
+        startOpen(control, type, files.path(name));
+        QCOMPARE(control.Mode(), QString("Not open"));
     }
 
     void pauseOnAStoppedClipPlaysIt() {
@@ -299,8 +420,9 @@ private slots:
         QCOMPARE(control.Mode(), QString("Stopped"));
         QVERIFY(control.Length() > 1500);
         // Synthesised by fluidsynth with the General MIDI soundfont found on the system.
-        QVERIFY(!platform::GstMediaDevice::soundFont().isEmpty());
-        QCOMPARE(synthSoundFont(control), platform::GstMediaDevice::soundFont());
+        QVERIFY(!platform::generalMidiSoundFont().isEmpty());
+        QTRY_VERIFY(control.device()->isReady());
+        QCOMPARE(control.device()->synthesiserSoundFont(), platform::generalMidiSoundFont());
         QTRY_VERIFY_WITH_TIMEOUT(monitor.silent(), kHeard);
         control.setCommand(QStringLiteral("Play"));
         QTRY_VERIFY_WITH_TIMEOUT(monitor.level() > 0.02, kHeard);

@@ -17,8 +17,6 @@ using platform::MciInterpreter;
 using platform::mciSendString;
 namespace mcierr = platform::mcierr;
 
-namespace {}  // namespace
-
 class TestMci : public QObject {
     Q_OBJECT
 
@@ -117,6 +115,13 @@ private slots:
         QCOMPARE(mciSendString("open \"tone.wav\" alias chime", nullptr, 0, 0), mcierr::kNone);
         QCOMPARE(mciSendString("open tone.wav alias Chime", nullptr, 0, 0),
                  mcierr::kDuplicateAlias);
+        // The device opens in the background; until it is ready it says so.
+        QCOMPARE(mciSendString("status chime ready", &reply, 16, 0), mcierr::kNone);
+        QCOMPARE(reply, QString("false"));
+        QCOMPARE(mciSendString("status chime mode", &reply, 16, 0), mcierr::kNone);
+        QCOMPARE(reply, QString("not ready"));
+        QTRY_VERIFY(mciSendString("status chime ready", &reply, 16, 0) == mcierr::kNone &&
+                    reply == QString("true"));
         QCOMPARE(mciSendString("status chime length", &reply, 16, 0), mcierr::kNone);
         QCOMPARE(reply, QString("1000"));
         QCOMPARE(mciSendString("status chime mode", &reply, 16, 0), mcierr::kNone);

@@ -67,6 +67,15 @@ private:
     MediaFiles m_files;
     Form1* m_main = nullptr;
 
+    // The rows of the sample buttons whose file is in the folder (midi2.mid
+    // is missing on purpose).
+    static void sampleButtons() {
+        QTest::addColumn<int>("sample");
+        for (int n = 1; n <= 7; ++n) {
+            QTest::addRow("SSOption%d", n) << n;
+        }
+    }
+
 private slots:
     void initTestCase() {
         for (int n = 1; n <= 6; ++n) {
@@ -99,12 +108,7 @@ private slots:
         QCOMPARE(m_main->Dudedi1->Mode(), QString("Not open"));
     }
 
-    void sampleButtonPlaysItsFile_data() {
-        QTest::addColumn<int>("sample");
-        for (int n = 1; n <= 7; ++n) {
-            QTest::addRow("SSOption%d", n) << n;
-        }
-    }
+    void sampleButtonPlaysItsFile_data() { sampleButtons(); }
 
     void sampleButtonPlaysItsFile() {
         QFETCH(int, sample);
@@ -124,12 +128,7 @@ private slots:
         }
     }
 
-    void eachButtonAnswersOnlyItsOwnNotification_data() {
-        QTest::addColumn<int>("sample");
-        for (int n = 1; n <= 7; ++n) {
-            QTest::addRow("SSOption%d", n) << n;
-        }
-    }
+    void eachButtonAnswersOnlyItsOwnNotification_data() { sampleButtons(); }
 
     void eachButtonAnswersOnlyItsOwnNotification() {
         QFETCH(int, sample);

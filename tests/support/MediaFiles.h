@@ -7,13 +7,16 @@
 #include "DemoSounds.h"
 #include "MidiWriter.h"
 #include "WavWriter.h"
+#include "platform/media/Dudedi.h"
 #include "platform/media/FullScreenVideo.h"
+#include "platform/media/MediaDevice.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 struct MediaFiles {
     QTemporaryDir dir;
@@ -64,20 +67,46 @@ struct MediaFiles {
         return write(name, demo::writeAvi(clip, coding));
     }
 
+    // The output of sox run with `arguments` and then the output file's path;
+    // empty without sox.
+    QString sox(const QStringList& arguments, const QString& name) {
+        return run(QStringLiteral("sox"), arguments + QStringList{path(name)}, name);
+    }
+
     // `source` re-encoded by ffmpeg with the given arguments; empty without ffmpeg.
     QString ffmpeg(const QString& source, const QString& name, const QStringList& arguments) {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+        return run(QStringLiteral("ffmpeg"),
+                   QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                               QStringLiteral("-i"), source} +
+                       arguments + QStringList{path(name)},
+                   name);
+    }
+
+    // `program` run with `arguments`; the path of `name` when it succeeded,
+    // empty when the program is missing or fails.
+    QString run(const QString& program, const QStringList& arguments, const QString& name) {
+        if (QStandardPaths::findExecutable(program).isEmpty()) {
             return {};
         }
         QProcess process;
-        process.start(QStringLiteral("ffmpeg"),
-                      QStringList{QStringLiteral("-v"), QStringLiteral("error"),
-                                  QStringLiteral("-y"), QStringLiteral("-i"), source} +
-                          arguments + QStringList{path(name)});
+        process.start(program, arguments);
         if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            qWarning().noquote() << program << "failed:" << process.readAllStandardError();
             return {};
         }
         return path(name);
+    }
+
+    // The file's bytes, changed by `edit`, written back.
+    void edit(const QString& name, const std::function<void(QByteArray&)>& change) {
+        QFile file(path(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qFatal("cannot read a test file");
+        }
+        QByteArray bytes = file.readAll();
+        file.close();
+        change(bytes);
+        write(name, bytes);
     }
 };
 
@@ -91,4 +120,16 @@ inline QList<platform::FullScreenVideo*> fullScreenWindows() {
         }
     }
     return windows;
+}
+
+// Writes the type and the file to the control and sends "Open", then runs the
+// event loop until the device is ready or gone (refused, failed). Returns
+// whether it is ready.
+inline bool openAndWait(platform::Dudedi& control, const QString& type, const QString& file) {
+    control.setDeviceType(type);
+    control.setFileName(file);
+    control.setCommand(QStringLiteral("Open"));
+    return QTest::qWaitFor([&control] { return !control.device() || control.device()->isReady(); },
+                           10000) &&
+           control.device() != nullptr;
 }

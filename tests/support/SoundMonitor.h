@@ -60,7 +60,27 @@ public:
 
     // The amplitude of the `frequency` component of the last `ms` (Goertzel).
     double toneLevel(double frequency, int ms = 150) const {
-        const std::vector<float> samples = last(ms);
+        return toneLevelOf(last(ms), frequency);
+    }
+
+    // For how many milliseconds of the last `withinMs` the tone was heard,
+    // counted in 20 ms steps: the length of a sound that has already played.
+    int heardMs(double frequency, int withinMs) const {
+        constexpr int kStepMs = 20;
+        const std::vector<float> samples = last(withinMs);
+        const size_t step = size_t(kRate) * kStepMs / 1000;
+        int heard = 0;
+        for (size_t at = 0; at + step <= samples.size(); at += step) {
+            const std::vector<float> window(samples.begin() + std::ptrdiff_t(at),
+                                            samples.begin() + std::ptrdiff_t(at + step));
+            if (toneLevelOf(window, frequency) >= 0.05) {
+                heard += kStepMs;
+            }
+        }
+        return heard;
+    }
+
+    static double toneLevelOf(const std::vector<float>& samples, double frequency) {
         if (samples.empty()) {
             return 0.0;
         }

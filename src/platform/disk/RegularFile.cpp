@@ -94,4 +94,27 @@ QByteArray RegularFile::readAll(qint64 maxBytes) {
     return bytes;
 }
 
+QByteArray RegularFile::readAt(qint64 offset, qint64 count) const {
+    if (offset < 0 || count <= 0 || offset >= m_identity.size)
+        return {};
+    // Never more than the file held when it was opened.
+    QByteArray bytes(std::min(count, m_identity.size - offset), Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::pread(m_fd, bytes.data() + filled,
+                                    static_cast<size_t>(bytes.size() - filled), offset + filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw Failure(FailureKind::Unreadable,
+                          "Cannot read " + quoted(m_path) + ": " + errorText(errno).toStdString());
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
 }  // namespace platform::disk

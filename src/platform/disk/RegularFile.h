@@ -44,6 +44,9 @@ public:
     // than maxBytes (also when it grew past that while being read), and
     // Unreadable on a read error.
     QByteArray readAll(qint64 maxBytes);
+    // Up to `count` bytes at `offset`: fewer at the end of the file, none
+    // past it. Throws Failure Unreadable on a read error.
+    QByteArray readAt(qint64 offset, qint64 count) const;
 
 private:
     QString m_path;

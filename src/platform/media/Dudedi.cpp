@@ -2,7 +2,7 @@
 
 #include "platform/Failure.h"
 #include "platform/disk/CurrentDirectory.h"
-#include "platform/media/GstMediaDevice.h"
+#include "platform/media/MediaDevice.h"
 #include "platform/window/WindowHandles.h"
 
 #include <QCoreApplication>
@@ -66,10 +66,22 @@ void Dudedi::open() {
     } catch (const Failure&) {
         return;
     }
-    m_device = GstMediaDevice::open(*kind, path);
-    if (m_device) {
-        m_device->setDisplay(widgetFromHWnd(m_hWndDisplay));
+    m_device = openMediaDevice(*kind, path);
+    if (!m_device) {
+        return;
     }
+    m_device->setDisplay(widgetFromHWnd(m_hWndDisplay));
+    // A file that turns out not to play leaves nothing open, as one refused
+    // at once does. Queued: the device is not destroyed inside its own signal.
+    MediaDevice* opened = m_device.get();
+    connect(
+        opened, &MediaDevice::failed, this,
+        [this, opened] {
+            if (m_device.get() == opened) {
+                close();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void Dudedi::close() {

@@ -10,9 +10,13 @@ class MediaDevice;
 
 // The multimedia control: an invisible control that opens one media file at a
 // time as a device of a chosen type and plays it, driven by property writes.
-// Writing Command carries the verb out before the write returns; nothing here
-// raises an error to the caller. The control closes its device when it is
-// destroyed (with the window that holds it) and when the program quits.
+// Writing Command carries the verb out before the write returns, and no write
+// waits on the file: "Open" refuses a missing file or one of another type at
+// once and leaves the rest of the open to a worker, and the verbs written
+// while it runs take effect when the device is ready ("Play" then plays from
+// the start). Nothing here raises an error to the caller. The control closes
+// its device when it is destroyed (with the window that holds it) and when
+// the program quits.
 class Dudedi : public QObject {
     Q_OBJECT
 
@@ -37,14 +41,19 @@ public:
     // The last verb written.
     QString Command() const { return m_command; }
     // "Open", "Play", "Pause", "Prev" or "Close", in any letter case; any other
-    // verb does nothing.
+    // verb does nothing. "Open" closes what was open first; "Close" while a
+    // device opens cancels the open; "Pause" on a paused clip resumes it.
     void setCommand(const QString& verb);
 
-    // In milliseconds; 0 when nothing is open.
+    // In milliseconds; 0 when nothing is open, and both 0 while the device
+    // still opens (so the play sequence's "Prev" then finds nothing to do and
+    // a pending "Play" still starts from the start). Length is what the file's
+    // data can play.
     qint32 Position() const;
     qint32 Length() const;
 
-    // "Not open", "Stopped", "Playing" or "Paused".
+    // "Not open", "Stopped", "Playing" or "Paused"; while the device opens,
+    // the mode it takes when ready.
     QString Mode() const;
 
     // The open device, or null.

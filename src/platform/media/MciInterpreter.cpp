@@ -3,7 +3,6 @@
 #include "platform/Failure.h"
 #include "platform/disk/CurrentDirectory.h"
 #include "platform/media/FullScreenVideo.h"
-#include "platform/media/GstMediaDevice.h"
 #include "platform/media/Mci.h"
 
 #include <QCoreApplication>
@@ -218,7 +217,7 @@ quint32 MciInterpreter::open(const QString& element, const QStringList& options,
     if (!QFileInfo(path).isFile()) {
         return mcierr::kFileNotFound;
     }
-    std::unique_ptr<MediaDevice> media = GstMediaDevice::open(*kind, path);
+    std::unique_ptr<MediaDevice> media = openMediaDevice(*kind, path);
     if (!media) {
         return mcierr::kInvalidFile;
     }
@@ -226,6 +225,9 @@ quint32 MciInterpreter::open(const QString& element, const QStringList& options,
     connect(
         media.get(), &MediaDevice::finished, this, [this, key] { onFinished(key); },
         Qt::QueuedConnection);
+    // A file that turns out not to play closes its device (and its window).
+    connect(
+        media.get(), &MediaDevice::failed, this, [this, key] { close(key); }, Qt::QueuedConnection);
     Device& device = m_devices[key];
     device.media = std::move(media);
     device.autoOpened = autoOpen;
@@ -257,6 +259,7 @@ quint32 MciInterpreter::play(Device& device, const QString& alias, const QString
         // Returns when the clip ends or its device is closed (Escape, a click).
         QEventLoop loop;
         connect(media, &MediaDevice::finished, &loop, &QEventLoop::quit);
+        connect(media, &MediaDevice::failed, &loop, &QEventLoop::quit);
         connect(media, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
     }
@@ -272,13 +275,14 @@ quint32 MciInterpreter::status(Device& device, const QStringList& options, QStri
     }
     const QString item = options.first().toLower();
     if (item == QLatin1String("mode")) {
-        *result = modeName(device.media->mode());
+        *result =
+            device.media->isReady() ? modeName(device.media->mode()) : QStringLiteral("not ready");
     } else if (item == QLatin1String("position")) {
         *result = QString::number(device.media->position());
     } else if (item == QLatin1String("length")) {
         *result = QString::number(device.media->length());
     } else if (item == QLatin1String("ready")) {
-        *result = QStringLiteral("true");
+        *result = device.media->isReady() ? QStringLiteral("true") : QStringLiteral("false");
     } else {
         return mcierr::kUnrecognizedKeyword;
     }

@@ -16,6 +16,10 @@ class FullScreenVideo;
 // that act on them: open, play [fullscreen] [wait], pause, resume, stop,
 // seek ... to start, status ... mode|position|length|ready, close (or "close
 // all"). One per program; every device is closed when the program quits.
+// A device opens in the background: "open" and "play" return at once, a
+// "play" asked before the device is ready starts it when it is, "status ...
+// ready" tells whether it is, and a file that turns out not to play closes
+// its device by itself.
 class MciInterpreter : public QObject {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "platform/media/MediaDevice.h"
 
-#include <QFile>
+#include "platform/Failure.h"
+#include "platform/disk/RegularFile.h"
 
 namespace platform {
 
@@ -19,20 +20,21 @@ std::optional<DeviceKind> deviceKindFromName(const QString& name) {
 }
 
 bool fileContentMatches(DeviceKind kind, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray head;
+    try {
+        head = disk::RegularFile(path).readAt(0, 12);
+    } catch (const Failure&) {
         return false;
     }
-    const QByteArray head = file.read(12);
+    const bool riff = head.size() == 12 && head.startsWith("RIFF");
     switch (kind) {
         case DeviceKind::WaveAudio:
-            return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+            return riff && head.mid(8, 4) == "WAVE";
         case DeviceKind::AviVideo:
-            return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "AVI ";
+            return riff && head.mid(8, 4) == "AVI ";
         case DeviceKind::Sequencer:
             // A standard MIDI file, bare or wrapped in a RIFF MIDI (.rmi) file.
-            return head.startsWith("MThd") ||
-                   (head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "RMID");
+            return head.startsWith("MThd") || (riff && head.mid(8, 4) == "RMID");
     }
     return false;
 }
