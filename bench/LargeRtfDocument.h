@@ -22,7 +22,7 @@ inline QByteArray largeRtfDocument() {
         "break, \\u945?\\u946?\\u947? Greek, and {\\field{\\*\\fldinst HYPERLINK "
         "\"https://example.org/\"}{\\fldrslt{\\ul\\cf3 a link}}}.\\par\r\n",
     };
-    constexpr qsizetype kTargetSize = 8 * 1024 * 1024;
+    constexpr qsizetype kTargetSize = qsizetype{8} * 1024 * 1024;
     rtf.reserve(kTargetSize + 1024);
     for (int i = 0; rtf.size() < kTargetSize; ++i)
         rtf += paragraphs[i % 3];

@@ -23,7 +23,7 @@ BENCHMARK(readLargeDocument)->Unit(benchmark::kMillisecond);
 // through iconv.
 void readShiftJisDocument(benchmark::State& state) {
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg932\\uc2{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 ";
-    while (rtf.size() < 4 * 1024 * 1024)
+    while (rtf.size() < qsizetype{4} * 1024 * 1024)
         rtf +=
             "\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\'82\\'cc\\'95\\'b6\\'8f\\'cd ABC "
             "\\u12354\\'82\\'a0\\par\r\n";

@@ -38,7 +38,7 @@ const QByteArray& oneMegabyteSelection() {
         cursor.movePosition(QTextCursor::Start);
         QByteArray written;
         int end = 0;
-        while (written.size() < 1024 * 1024) {
+        while (written.size() < qsizetype{1024} * 1024) {
             end += 20000;
             cursor.setPosition(std::min(end, largeTextDocument().characterCount() - 1),
                                QTextCursor::KeepAnchor);

@@ -178,14 +178,14 @@ void Form1::Form_Load() {
     const QString folder = mediafolder::joinedPathWithTest(QString());
 
     // Step-by-step from here to the end: each load that fails is skipped.
-    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+    for (std::int16_t n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] {
             TegoAnim1->SetFramePicture(n, LoadPicture(folder + mediafolder::pictureFile(n)));
         });
     }
     step([this] { TegoAnim2->SetFrameCount(8); });
     makeMediaDriveAndFolderCurrent();
-    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+    for (std::int16_t n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] {
             TegoAnim2->SetFramePicture(n, LoadPicture(folder + mediafolder::pictureFile(n)));
         });
@@ -201,11 +201,11 @@ void Form1::Form_Activate() {
     makeMediaDriveAndFolderCurrent();
 
     // Step-by-step: relative names, found in the media folder just made current.
-    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+    for (std::int16_t n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] { TegoAnim1->SetFramePicture(n, LoadPicture(mediafolder::pictureFile(n))); });
     }
     makeMediaDriveAndFolderCurrent();
-    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+    for (std::int16_t n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] { TegoAnim2->SetFramePicture(n, LoadPicture(mediafolder::pictureFile(n))); });
     }
     makeMediaDriveAndFolderCurrent();

@@ -346,7 +346,8 @@ void TestRtfWriter::selection() {
 
     QTextCursor selection(&document);
     selection.setPosition(3);
-    selection.setPosition(document.toPlainText().indexOf("end"), QTextCursor::KeepAnchor);
+    selection.setPosition(static_cast<int>(document.toPlainText().indexOf("end")),
+                          QTextCursor::KeepAnchor);
     const auto back = readBack(writeRtf(selection));
     QCOMPARE(back->toPlainText(),
              QString("lo bold world\nsecond ") + QChar::ObjectReplacementCharacter + " ");

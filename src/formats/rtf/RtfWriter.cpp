@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 // The control words are those of the Rich Text Format specification, version
@@ -69,7 +70,9 @@ constexpr Charset kCharsets[] = {
 // page cannot hold every character of it.
 std::optional<QByteArray> convert(const QString& name, const char* codePage) {
     const iconv_t converter = ::iconv_open(codePage, "UTF-16LE");
-    if (converter == reinterpret_cast<iconv_t>(-1))
+    // Failure is (iconv_t)-1, compared as an integer so that no integer is
+    // cast to a pointer.
+    if (reinterpret_cast<std::intptr_t>(converter) == -1)
         return std::nullopt;
     QByteArray utf16;
     for (const QChar c : name) {
