@@ -37,14 +37,15 @@ QByteArray rgb24Frame(const QImage& frame) {
     const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
     const int stride = (rgb.width() * 3 + 3) & ~3;
     QByteArray out;
-    out.reserve(stride * rgb.height());
+    out.reserve(qsizetype{stride} * rgb.height());
     for (int y = rgb.height() - 1; y >= 0; --y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         QByteArray row(stride, '\0');
         for (int x = 0; x < rgb.width(); ++x) {
-            row[3 * x] = char(qBlue(line[x]));
-            row[3 * x + 1] = char(qGreen(line[x]));
-            row[3 * x + 2] = char(qRed(line[x]));
+            const qsizetype at = qsizetype{3} * x;
+            row[at] = char(qBlue(line[x]));
+            row[at + 1] = char(qGreen(line[x]));
+            row[at + 2] = char(qRed(line[x]));
         }
         out.append(row);
     }
@@ -97,7 +98,7 @@ QList<QRgb> aviPalette() {
         }
     }
     while (palette.size() < 256) {
-        const int grey = (palette.size() - 216) * 255 / 39;
+        const int grey = static_cast<int>((palette.size() - 216) * 255 / 39);
         palette << qRgb(grey, grey, grey);
     }
     return palette;

@@ -211,7 +211,7 @@ AviClip demoVideo(int video) {
         // A soft knock whenever the ball touches the ground.
         Sound sound;
         sound.sampleRate = 11025;
-        sound.samples.assign(size_t(3 * sound.sampleRate), 0.0f);
+        sound.samples.assign(size_t{3} * sound.sampleRate, 0.0f);
         const Sound knock = voices({{220.0, 0.5}, {330.0, 0.2}}, 0.2, 11025, 0.003, 0.06);
         for (int bounce = 0; bounce <= 3; ++bounce) {
             const size_t at = size_t(bounce) * size_t(sound.sampleRate);

@@ -59,7 +59,8 @@ bool isKnownColour(OleColour colour) {
 
 QColor toQColor(OleColour colour, const QPalette& palette) {
     if (!isSystemColour(colour)) {
-        return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                      static_cast<int>((colour >> 16) & 0xFF));
     }
     const std::uint32_t index = colour & 0xFF;
     for (const auto& entry : kSystemColours) {

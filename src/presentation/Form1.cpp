@@ -204,14 +204,14 @@ void Form1::Form_Load() {
     const PictureBatch pictures(pictureFiles(folder));
 
     // Step-by-step from here to the end: each load that fails is skipped.
-    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+    for (std::int16_t n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] {
             TegoAnim1->SetFramePicture(n, pictures.load(folder + mediafolder::pictureFile(n)));
         });
     }
     step([this] { TegoAnim2->SetFrameCount(8); });
     makeMediaDriveAndFolderCurrent();
-    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+    for (std::int16_t n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] {
             TegoAnim2->SetFramePicture(n, pictures.load(folder + mediafolder::pictureFile(n)));
         });
@@ -232,11 +232,11 @@ void Form1::Form_Activate() {
     const PictureBatch pictures(pictureFiles(QString()));
 
     // Step-by-step from here to the end.
-    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+    for (std::int16_t n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] { TegoAnim1->SetFramePicture(n, pictures.load(mediafolder::pictureFile(n))); });
     }
     makeMediaDriveAndFolderCurrent();
-    for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
+    for (std::int16_t n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] { TegoAnim2->SetFramePicture(n, pictures.load(mediafolder::pictureFile(n))); });
     }
     makeMediaDriveAndFolderCurrent();

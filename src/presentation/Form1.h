@@ -42,50 +42,50 @@ public:
     // one, the entry only sets the pointer.
     static void setConfiguratorOpener(std::function<void()> opener);
 
-    platform::RichTextBox* RichTextBox1;  // the header box
-    platform::Image* Image1;              // the long-box picture
-    platform::RichTextBox* storybox;      // the information box
-    platform::Frame* Frame1;
-    platform::Frame* Frame2;
-    platform::SSFrame* SSFrame1;
-    platform::OleContainer* OLE1;
-    platform::SSPanel* SSPanel1;
-    platform::StatusBar* StatusBar1;
-    platform::Timer* Timer1;
+    platform::RichTextBox* RichTextBox1 = nullptr;  // the header box
+    platform::Image* Image1 = nullptr;              // the long-box picture
+    platform::RichTextBox* storybox = nullptr;      // the information box
+    platform::Frame* Frame1 = nullptr;
+    platform::Frame* Frame2 = nullptr;
+    platform::SSFrame* SSFrame1 = nullptr;
+    platform::OleContainer* OLE1 = nullptr;
+    platform::SSPanel* SSPanel1 = nullptr;
+    platform::StatusBar* StatusBar1 = nullptr;
+    platform::Timer* Timer1 = nullptr;
 
-    platform::SSOption* SSOption1;
-    platform::SSOption* SSOption2;
-    platform::SSOption* SSOption3;
-    platform::SSOption* SSOption4;
-    platform::SSOption* SSOption5;
-    platform::SSOption* SSOption6;
-    platform::SSOption* SSOption7;
-    platform::SSOption* SSOption8;
+    platform::SSOption* SSOption1 = nullptr;
+    platform::SSOption* SSOption2 = nullptr;
+    platform::SSOption* SSOption3 = nullptr;
+    platform::SSOption* SSOption4 = nullptr;
+    platform::SSOption* SSOption5 = nullptr;
+    platform::SSOption* SSOption6 = nullptr;
+    platform::SSOption* SSOption7 = nullptr;
+    platform::SSOption* SSOption8 = nullptr;
 
-    platform::OptionButton* Option1;
-    platform::OptionButton* Option2;
-    platform::OptionButton* Option3;
-    platform::OptionButton* Option4;
+    platform::OptionButton* Option1 = nullptr;
+    platform::OptionButton* Option2 = nullptr;
+    platform::OptionButton* Option3 = nullptr;
+    platform::OptionButton* Option4 = nullptr;
 
-    platform::TegoAnim* TegoAnim1;
-    platform::TegoAnim* TegoAnim2;
+    platform::TegoAnim* TegoAnim1 = nullptr;
+    platform::TegoAnim* TegoAnim2 = nullptr;
 
     // The invisible multimedia control the sample and video buttons play through.
-    platform::Dudedi* Dudedi1;
+    platform::Dudedi* Dudedi1 = nullptr;
 
     // The hidden Options menu, popped up by a right click.
-    QMenu* moptions;
-    QAction* mconfig;
-    QMenu* mprint;
-    QAction* mprntscreen;
-    QAction* mprntpictures;
-    QAction* mprinttext;
-    QAction* mabout;
-    QAction* mhelp;
-    QAction* mexit;
+    QMenu* moptions = nullptr;
+    QAction* mconfig = nullptr;
+    QMenu* mprint = nullptr;
+    QAction* mprntscreen = nullptr;
+    QAction* mprntpictures = nullptr;
+    QAction* mprinttext = nullptr;
+    QAction* mabout = nullptr;
+    QAction* mhelp = nullptr;
+    QAction* mexit = nullptr;
 
-    platform::CommonDialog* CommonDialog1;  // help
-    platform::CommonDialog* CommonDialog2;  // the printer dialog of Print Screen
+    platform::CommonDialog* CommonDialog1 = nullptr;  // help
+    platform::CommonDialog* CommonDialog2 = nullptr;  // the printer dialog of Print Screen
 
     // A mouse button released over the window's own surface; Button is 1 for
     // the left button, 2 for the right, 4 for the middle; X and Y in twips.

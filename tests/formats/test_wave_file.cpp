@@ -74,11 +74,12 @@ private slots:
                     chunk("data", QByteArray(11025, '\x80')))
             << qint64(-1) << true << qint64(11025) << qint64(1000);
         QTest::newRow("MS ADPCM, the fact chunk bounds the last block")
-            << riff(kMsAdpcm + chunk("fact", le32(4000)) + chunk("data", QByteArray(256 * 9, '\0')))
+            << riff(kMsAdpcm + chunk("fact", le32(4000)) +
+                    chunk("data", QByteArray(qsizetype{256} * 9, '\0')))
             << qint64(-1) << true << qint64(2304) << qint64(4000 * 1000 / 22050);
         QTest::newRow("MS ADPCM cut short: the data present, not the fact chunk")
             << riff(kMsAdpcm + chunk("fact", le32(4500)) +
-                    chunk("data", QByteArray(256 * 4 + 100, '\0'), 256 * 9))
+                    chunk("data", QByteArray(qsizetype{256} * 4 + 100, '\0'), qint64{256} * 9))
             << qint64(-1) << true << qint64(1124) << qint64((4 * 500 + 188) * 1000 / 22050);
 
         // Refused.

@@ -129,7 +129,7 @@ private slots:
     void configureSetsTheArrowAndOpensNothingYet() {
         MediaFixture media;
         Form1* main = shownMainScreen();
-        const int windows = QApplication::topLevelWidgets().size();
+        const qsizetype windows = QApplication::topLevelWidgets().size();
         main->mconfig->trigger();
         QCOMPARE(main->mousePointer(), MousePointer::Arrow);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);

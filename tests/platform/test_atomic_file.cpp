@@ -202,9 +202,9 @@ void TestAtomicFile::fullDisk() {
     QTemporaryDir folder(small + "/full-XXXXXX");
     QVERIFY(folder.isValid());
     const QString target = folder.filePath("info.rtf");
-    const QByteArray old = randomBytes(100 * 1024, 2);
+    const QByteArray old = randomBytes(qsizetype{100} * 1024, 2);
     put(target, old);
-    const QByteArray large = randomBytes(2 * 1024 * 1024, 3);
+    const QByteArray large = randomBytes(qsizetype{2} * 1024 * 1024, 3);
     QTemporaryDir elsewhere;
     put(elsewhere.filePath("large.avi"), large);
 
@@ -220,8 +220,8 @@ void TestAtomicFile::fullDisk() {
         QCOMPARE(othersIn(folder.path(), {"info.rtf"}), QStringList());
     }
     // The space the failed attempts took is free again.
-    disk::writeFileAtomically(target, large.left(600 * 1024));
-    QVERIFY(contents(target) == large.left(600 * 1024));
+    disk::writeFileAtomically(target, large.left(qsizetype{600} * 1024));
+    QVERIFY(contents(target) == large.left(qsizetype{600} * 1024));
 }
 
 void TestAtomicFile::readOnlyFolder() {
@@ -250,10 +250,10 @@ void TestAtomicFile::copyKilledHalfWay() {
     QTemporaryDir folder;
     const QString source = folder.filePath("clip.avi");
     const QString target = folder.filePath("video1.avi");
-    const QByteArray clip = randomBytes(4 * 1024 * 1024, 4);
+    const QByteArray clip = randomBytes(qsizetype{4} * 1024 * 1024, 4);
     put(source, clip);
     put(target, "the old clip");
-    constexpr qint64 kStopAfter = 1024 * 1024;
+    constexpr qint64 kStopAfter = qint64{1024} * 1024;
 
     const QByteArray program = ATOMIC_COPY_CHILD;
     const QByteArray sourceArgument = QFile::encodeName(source);

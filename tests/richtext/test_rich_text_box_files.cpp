@@ -295,7 +295,7 @@ void TestRichTextBoxFiles::failedSaveKeepsTheOldFile() {
     QTemporaryDir smallFolder(small + "/save-XXXXXX");
     const QString info = smallFolder.filePath("info.rtf");
     put(info, "old information");
-    box.setText(QString(700 * 1024, QChar(u'é')));  // over 4 MB of RTF
+    box.setText(QString(qsizetype{700} * 1024, QChar(u'é')));  // over 4 MB of RTF
     const auto failure = failureOf([&] { box.SaveFile(info); });
     QVERIFY(failure);
     QCOMPARE(failure->kind(), FailureKind::Unreadable);

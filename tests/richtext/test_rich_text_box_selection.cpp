@@ -117,6 +117,8 @@ private slots:
     void setSelRtfPicturesKeepTheirOwn();
     void formatSetters_data();
     void formatSetters();
+    void emptyBoxFormatSurvivesASave_data() { formatSetters_data(); }
+    void emptyBoxFormatSurvivesASave();
     void mixedSelection();
     void refusedValues_data();
     void refusedValues();
@@ -279,6 +281,28 @@ void TestRichTextBoxSelection::formatSetters() {
     }
     selectText(reloaded, "right");
     QCOMPARE(selProperty(reloaded, property), plain);
+}
+
+// An empty box formatted for what is typed into it (as the header editor's
+// design paragraph is) keeps that format through a save and a load: typed
+// text takes it.
+void TestRichTextBoxSelection::emptyBoxFormatSurvivesASave() {
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QTemporaryDir folder;
+    RichTextBox design;
+    design.setLocked(false);
+    setSelProperty(design, property, value);
+    design.SaveFile(folder.filePath("design.rtf"));
+
+    RichTextBox reloaded;
+    reloaded.LoadFile(folder.filePath("design.rtf"));
+    reloaded.setLocked(false);
+    QVERIFY(reloaded.Text().isEmpty());
+    QCOMPARE(selProperty(reloaded, property), value);
+    QTest::keyClicks(&reloaded, "typed");
+    selectText(reloaded, "typed");
+    QCOMPARE(selProperty(reloaded, property), value);
 }
 
 // A selection that mixes values reads as "no one value".

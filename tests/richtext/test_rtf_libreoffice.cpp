@@ -186,6 +186,29 @@ QByteArray tableDocument() {
     return writeRtf(document);
 }
 
+// A table with a table in one of its cells, and one more inside that.
+QByteArray nestedTableDocument() {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("above");
+    QTextTable* outer = cursor.insertTable(2, 2);
+    outer->cellAt(0, 0).firstCursorPosition().insertText("outerA");
+    QTextCursor inCell = outer->cellAt(0, 1).firstCursorPosition();
+    inCell.insertText("before");
+    QTextTable* nested = inCell.insertTable(2, 2);
+    const QStringList texts{"n1", "n2", "n3"};
+    for (int i = 0; i < 3; ++i)
+        nested->cellAt(i / 2, i % 2).firstCursorPosition().insertText(texts[i]);
+    QTextTable* deepest = nested->cellAt(1, 1).firstCursorPosition().insertTable(1, 1);
+    deepest->cellAt(0, 0).firstCursorPosition().insertText("deepest");
+    QTextCursor afterNested = nested->lastCursorPosition();
+    afterNested.movePosition(QTextCursor::NextBlock);
+    afterNested.insertText("after");
+    outer->cellAt(1, 0).firstCursorPosition().insertText("outerB");
+    outer->cellAt(1, 1).firstCursorPosition().insertText("outerC");
+    return writeRtf(document);
+}
+
 // A file from another writer, read, built and written again by us.
 QByteArray rewritten(const QByteArray& original) {
     const auto parsed = readRtf(original);
@@ -223,11 +246,9 @@ private slots:
         QVERIFY(hello.open(QIODevice::ReadOnly));
         m_original = hello.readAll();
         const QList<std::pair<QString, QByteArray>> files{
-            {"formats", formatsDocument()},
-            {"picture", pictureDocument()},
-            {"table", tableDocument()},
-            {"hello-original", m_original},
-            {"hello-rewritten", rewritten(m_original)},
+            {"formats", formatsDocument()}, {"picture", pictureDocument()},
+            {"table", tableDocument()},     {"nested", nestedTableDocument()},
+            {"hello-original", m_original}, {"hello-rewritten", rewritten(m_original)},
         };
         QStringList arguments{
             "-env:UserInstallation=" + QUrl::fromLocalFile(m_folder.filePath("profile")).toString(),
@@ -315,6 +336,27 @@ private slots:
                  qPrintable(describe(around(nodes, "b1"))));
         QVERIFY2(!has(around(nodes, "b1"), "td", "#ffff00"),
                  qPrintable(describe(around(nodes, "b1"))));
+    }
+
+    // Tables inside cells are tables inside cells there too, three deep.
+    void nestedTables() {
+        QFile file(m_converted + "/nested.html");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<TextNode> nodes = textNodes(QString::fromUtf8(file.readAll()));
+        QCOMPARE(bodyText(nodes),
+                 QString("above outerA before n1 n2 n3 deepest after outerB outerC"));
+        const auto depth = [&](const QString& word) {
+            const QList<Element> open = around(nodes, word);
+            return std::count_if(open.begin(), open.end(),
+                                 [](const Element& element) { return element.name == "table"; });
+        };
+        const QList<std::pair<QString, int>> depths{
+            {"above", 0},   {"outerA", 1}, {"before", 1}, {"n1", 2},     {"n3", 2},
+            {"deepest", 3}, {"after", 1},  {"outerB", 1}, {"outerC", 1},
+        };
+        for (const auto& [word, wanted] : depths)
+            QVERIFY2(depth(word) == wanted,
+                     qPrintable(word + ": " + describe(around(nodes, word))));
     }
 
     // A file from another word processor, read and written again by us,

@@ -290,7 +290,7 @@ void TestRtfPictures::fortyMetafilesOfAnInfoBox() {
         QVERIFY(pictures[i].image.height() <= wanted.height());
         bytes += pictures[i].image.sizeInBytes();
     }
-    QVERIFY2(bytes < 16 * 1024 * 1024, qPrintable(QString::number(bytes)));
+    QVERIFY2(bytes < qint64{16} * 1024 * 1024, qPrintable(QString::number(bytes)));
 }
 
 void TestRtfPictures::budgets() {

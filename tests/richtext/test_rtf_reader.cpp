@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -95,6 +97,7 @@ private slots:
     void deepNesting();
     void textCap();
     void fontNameCap();
+    void paragraphMark();
     void keptInputs();
     void notRtf_data();
     void notRtf();
@@ -156,6 +159,18 @@ void TestRtfReader::constructs_data() {
         << "x"
         << "x"
         << "font" << QVariant("Arial");
+    QTest::newRow("font name with a \\u character in the middle")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Mid\u1046?dle;}}x})") << "x"
+        << "x"
+        << "font" << QVariant("Mid\u0416dle");
+    QTest::newRow("font name with an escaped semicolon")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Semi\'3bcolon;}{\f1 Next;}}x})") << "x"
+        << "x"
+        << "font" << QVariant("Semi;colon");
+    QTest::newRow("font name: blanks around it dropped, escaped ones kept")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0  \'20Edge \'20 ;}}x})") << "x"
+        << "x"
+        << "font" << QVariant(" Edge  ");
     QTest::newRow("deff picks the default font")
         << QByteArray(R"({\rtf1\deff1{\fonttbl{\f0 Alpha;}{\f1 Beta;}}x})") << "x"
         << "x"
@@ -350,6 +365,11 @@ void TestRtfReader::codePages_data() {
     QTest::newRow("raw 8-bit bytes") << QByteArray("{\\rtf1\\ansi caf\xe9}") << "café";
     QTest::newRow("cp1251 document")
         << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})") << "Привет";
+    // These two hold a letter back in case a combining mark follows.
+    QTest::newRow("cp1255 Hebrew")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1255 \'f9\'ec\'e5\'ed ok})") << "שלום ok";
+    QTest::newRow("cp1258 Vietnamese with a combining mark")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1258 Vi\'ea\'f2t ok})") << "Vi\u00ea\u0323t ok";
     QTest::newRow("cp1251 from font charset")
         << QByteArray(
                R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset204 Arial Cyr;}}\f1\'cf\'f0\'e8\'e2\'e5\'f2\f0  \'e9})")
@@ -512,6 +532,40 @@ void TestRtfReader::fontNameCap() {
     QVERIFY(family.size() >= 200);
     QVERIFY(family.size() <= 256);
     QCOMPARE(document.plainText(), "x");
+}
+
+// The format in effect at a paragraph's end is its mark's: the model keeps
+// it, and the built block takes it as its own character format, the one
+// text typed into it takes.
+void TestRtfReader::paragraphMark() {
+    const RtfDocument document =
+        read(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Serif Name;}}{\colortbl;\red0\green128\blue0;})"
+             R"(\pard\f1\fs22\b\cf1 \par\pard\plain text{\i\par}\pard last})");
+    QCOMPARE(document.paragraphs.size(), 3);
+    RtfCharFormat designed;
+    designed.font = 1;
+    designed.halfPoints = 22;
+    designed.bold = true;
+    designed.colour = 1;
+    QCOMPARE(document.paragraphs[0].mark, designed);
+    QVERIFY(document.paragraphs[0].runs.isEmpty());
+    QVERIFY(document.paragraphs[1].mark.italic);
+    QVERIFY(!document.paragraphs[1].runs.first().format.italic);
+    // The last paragraph, without \par, ends with the document.
+    QCOMPARE(document.paragraphs[2].mark, RtfCharFormat{});
+
+    QTextDocument shown;
+    toTextDocument(document, shown);
+    const QTextBlock empty = shown.begin();
+    QVERIFY(empty.text().isEmpty());
+    for (const QTextCharFormat& format : {empty.charFormat(), QTextCursor(empty).charFormat()}) {
+        QCOMPARE(format.fontFamilies().toStringList(), QStringList{"Serif Name"});
+        QCOMPARE(format.fontPointSize(), 11.0);
+        QCOMPARE(format.fontWeight(), int(QFont::Bold));
+        QCOMPARE(format.foreground().color(), QColor(0, 128, 0));
+    }
+    QVERIFY(empty.next().charFormat().fontItalic());
+    QVERIFY(!empty.next().begin().fragment().charFormat().fontItalic());
 }
 
 void TestRtfReader::keptInputs() {

@@ -1,10 +1,12 @@
 #include "Requirement.h"
 #include "formats/rtf/RtfReader.h"
 #include "formats/rtf/RtfToTextDocument.h"
+#include "formats/rtf/RtfWriter.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -85,6 +87,53 @@ QList<QTextTable*> tablesIn(const Range& range) {
     return tables;
 }
 
+// A shown table in a line: rows x columns, then its cells in brackets, each
+// cell's blocks and tables in order (joined by '/'), tables inside cells
+// described the same way. A cell that spans shows "columns x rows" after its
+// contents; a place covered by a spanning cell shows as '~'.
+QString describeShown(const QTextTable& table) {
+    QStringList cells;
+    for (int r = 0; r < table.rows(); ++r) {
+        for (int c = 0; c < table.columns(); ++c) {
+            const QTextTableCell cell = table.cellAt(r, c);
+            if (cell.row() != r || cell.column() != c) {
+                cells << QStringLiteral("~");
+                continue;
+            }
+            QStringList items;
+            for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                if (const auto* nested = qobject_cast<const QTextTable*>(it.currentFrame()))
+                    items << describeShown(*nested);
+                else if (it.currentBlock().isValid())
+                    items << it.currentBlock().text();
+            }
+            QString shown = items.join('/');
+            if (cell.columnSpan() != 1 || cell.rowSpan() != 1)
+                shown += QStringLiteral(":%1x%2").arg(cell.columnSpan()).arg(cell.rowSpan());
+            cells << shown;
+        }
+    }
+    return QStringLiteral("%1x%2[%3]").arg(table.rows()).arg(table.columns()).arg(cells.join('|'));
+}
+
+QString describeShown(const QTextDocument& document) {
+    QStringList tables;
+    for (const QTextTable* table : tablesIn(*document.rootFrame()))
+        tables << describeShown(*table);
+    return tables.join(QStringLiteral("; "));
+}
+
+QTextTableFormat fixedColumns(const QList<double>& widths) {
+    QTextTableFormat format;
+    QList<QTextLength> constraints;
+    for (double width : widths)
+        constraints << QTextLength(QTextLength::FixedLength, width);
+    format.setColumnWidthConstraints(constraints);
+    format.setCellPadding(0);
+    format.setBorder(1);
+    return format;
+}
+
 const QByteArray kNested =
     "{\\rtf1\\trowd\\cellx2000\\cellx4000\n"
     "\\pard\\intbl\\itap1 A\\cell\n"
@@ -107,6 +156,8 @@ private slots:
     void builtTable();
     void builtMergesAndNesting();
     void writtenByLibreOffice();
+    void nestedTablesWritten();
+    void nestedTablesSurviveASave();
 };
 
 void TestRtfTables::structure_data() {
@@ -448,6 +499,67 @@ void TestRtfTables::writtenByLibreOffice() {
     QCOMPARE(tablesIn(table->cellAt(2, 0)).size(), 1);
     QCOMPARE(table->cellAt(0, 0).format().background().color(), QColor(255, 255, 0));
     QVERIFY(shown.toPlainText().startsWith("Before"));
+}
+
+// The writer writes a table in a cell as a nested table, as word processors
+// do, and our reader reads it back as one: the same tables, cells, spans
+// and texts at every depth, in the model and in the shown document.
+void TestRtfTables::nestedTablesWritten() {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("above");
+    QTextTable* outer = cursor.insertTable(2, 2, fixedColumns({200, 300}));
+    outer->cellAt(0, 0).firstCursorPosition().insertText("A");
+    QTextCursor inCell = outer->cellAt(0, 1).firstCursorPosition();
+    inCell.insertText("before");
+    QTextTable* nested = inCell.insertTable(2, 2, fixedColumns({100, 100}));
+    nested->mergeCells(0, 0, 1, 2);
+    nested->cellAt(0, 0).firstCursorPosition().insertText("n1");
+    nested->cellAt(1, 0).firstCursorPosition().insertText("n2");
+    // Three deep, in columns that share the cell's width.
+    QTextTableFormat free;
+    free.setCellPadding(0);
+    QTextTable* deepest = nested->cellAt(1, 1).firstCursorPosition().insertTable(1, 2, free);
+    deepest->cellAt(0, 0).firstCursorPosition().insertText("d1");
+    deepest->cellAt(0, 1).firstCursorPosition().insertText("d2");
+    QTextCursor afterNested = nested->lastCursorPosition();
+    afterNested.movePosition(QTextCursor::NextBlock);
+    afterNested.insertText("after");
+    outer->cellAt(1, 0).firstCursorPosition().insertText("B");
+    outer->cellAt(1, 1).firstCursorPosition().insertText("C");
+    const QString shown = describeShown(document);
+    QCOMPARE(shown, "2x2[A|before/2x2[n1:2x1|~|n2|/1x2[d1|d2]/]/after|B|C]");
+
+    const QByteArray rtf = writeRtf(document);
+    for (const char* word : {"\\intbl\\itap2\\", "\\intbl\\itap3\\", "\\nestcell",
+                             "{\\*\\nesttableprops\\trowd", "\\nestrow}{\\nonesttables\\par}"})
+        QVERIFY2(rtf.contains(word), word);
+    const RtfDocument model = read(rtf);
+    QVERIFY(!model.truncated);
+    // Cell edges from the fixed widths (15 twips a pixel); the deepest
+    // table's free columns share its cell.
+    QCOMPARE(describeAll(model),
+             "3 {0,750,1500} [d1|d2]; "
+             "2 {0,1500,3000} [n1:2x1][n2|/d1/d2/]; "
+             "1 {0,3000,7500} [A|before/n1/n2//d1/d2//after][B|C]");
+    QTextDocument back;
+    toTextDocument(model, back);
+    QCOMPARE(describeShown(back), shown);
+    QCOMPARE(back.toRawText(), document.toRawText());
+}
+
+// A nested table read from another writer's file comes back as it was shown
+// after a save and a reload.
+void TestRtfTables::nestedTablesSurviveASave() {
+    QTextDocument shown;
+    toTextDocument(read(kNested), shown);
+    const RtfDocument saved = read(writeRtf(shown));
+    QCOMPARE(saved.tables.size(), 2);
+    QCOMPARE(describe(saved, saved.tables[0]).section(' ', 2), "[x|y]");
+    QTextDocument reloaded;
+    toTextDocument(saved, reloaded);
+    QCOMPARE(describeShown(reloaded), describeShown(shown));
+    QCOMPARE(reloaded.toRawText(), shown.toRawText());
 }
 
 QTEST_MAIN(TestRtfTables)

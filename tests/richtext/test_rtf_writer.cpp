@@ -6,6 +6,8 @@
 #include "formats/rtf/RtfWriter.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -82,6 +84,10 @@ private slots:
     void pictureInItsOwnForm();
     void table();
     void selection();
+    void fontNamesComeBack_data();
+    void fontNamesComeBack();
+    void emptyParagraphsKeepTheirFormat();
+    void keptInputsSurviveASave();
 };
 
 // Every character and paragraph property the writer promises, read back by
@@ -340,7 +346,8 @@ void TestRtfWriter::selection() {
 
     QTextCursor selection(&document);
     selection.setPosition(3);
-    selection.setPosition(document.toPlainText().indexOf("end"), QTextCursor::KeepAnchor);
+    selection.setPosition(static_cast<int>(document.toPlainText().indexOf("end")),
+                          QTextCursor::KeepAnchor);
     const auto back = readBack(writeRtf(selection));
     QCOMPARE(back->toPlainText(),
              QString("lo bold world\nsecond ") + QChar::ObjectReplacementCharacter + " ");
@@ -359,6 +366,91 @@ void TestRtfWriter::selection() {
     selection.clearSelection();
     QCOMPARE(writeRtf(selection), writeRtf(empty));
     QCOMPARE(readBack(writeRtf(selection))->toPlainText(), QString());
+}
+
+void TestRtfWriter::fontNamesComeBack_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "Liberation Sans";
+    QTest::newRow("RTF's own characters") << "Semi;colon \\back {braced}";
+    QTest::newRow("blanks at the ends, a tab inside") << "  Edge\tTab ";
+    QTest::newRow("Windows-1252") << "Café Crème €";
+    QTest::newRow("Shift-JIS, with a trail byte that is a backslash") << "ＭＳ 明朝 ソ";
+    QTest::newRow("Cyrillic with a semicolon") << "Жирный; Шрифт";
+    QTest::newRow("Vietnamese, which CP1258 would write decomposed") << "Tiếng Việt";
+    QTest::newRow("no one code page holds it") << "日本 عربي";
+    QTest::newRow("outside the BMP") << QString::fromUtf8("Emoji \xF0\x9F\x98\x80 Font");
+}
+
+// Any font name the writer writes comes back unchanged, in the model and in
+// the built document.
+void TestRtfWriter::fontNamesComeBack() {
+    QFETCH(QString, name);
+    QTextDocument document;
+    QTextCursor(&document).insertText("text", font(name, 12));
+    const QByteArray rtf = writeRtf(document);
+    QVERIFY(isSevenBit(rtf));
+    const auto parsed = readRtf(rtf);
+    QVERIFY(parsed);
+    QCOMPARE(parsed->paragraphs.size(), 1);
+    const RtfRun& run = parsed->paragraphs.first().runs.first();
+    QCOMPARE(run.text, "text");
+    QCOMPARE(parsed->fonts.value(run.format.font).family, name);
+    QCOMPARE(readBack(rtf)->begin().begin().fragment().charFormat().fontFamilies(),
+             QVariant(QStringList{name}));
+}
+
+// The format of an empty paragraph's mark, the one the header editor's
+// design paragraph holds for typed text to take, comes back after a reload:
+// in the body, between other paragraphs, and in a table cell.
+void TestRtfWriter::emptyParagraphsKeepTheirFormat() {
+    QTextCharFormat design = font("Liberation Serif", 11);
+    design.setFontWeight(QFont::Bold);
+    design.setForeground(QColor(0, 128, 0));
+    QTextCharFormat other = font("Liberation Mono", 15);
+    other.setFontItalic(true);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.setBlockCharFormat(design);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText("text");
+    cursor.insertBlock(QTextBlockFormat(), other);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    QTextTable* table = cursor.insertTable(1, 1);
+    table->cellAt(0, 0).firstCursorPosition().setBlockCharFormat(design);
+
+    const auto back = readBack(writeRtf(document));
+    const auto mark = [](const QTextBlock& block) {
+        return characterSummary(block.charFormat(), QFont()) + " / typed as " +
+               characterSummary(QTextCursor(block).charFormat(), QFont());
+    };
+    const QStringList wanted{mark(document.begin()), mark(document.begin().next().next()),
+                             mark(document.findBlock(table->firstPosition()))};
+    const QStringList found{mark(back->begin()), mark(back->begin().next().next()),
+                            mark(back->findBlock(table->firstPosition()))};
+    QCOMPARE(found, wanted);
+    QVERIFY2(wanted[0].startsWith("Liberation Serif 11pt bold #008000"), qPrintable(wanted[0]));
+    QVERIFY2(wanted[1].startsWith("Liberation Mono 15pt italic"), qPrintable(wanted[1]));
+}
+
+// Every sample file and kept fuzz input, read, built, written and read
+// again, shows the same text and the same tables.
+void TestRtfWriter::keptInputsSurviveASave() {
+    const QDir folder(qEnvironmentVariable("TOLVANE_TEST_DATA") + "/rtf");
+    const QStringList files = folder.entryList(QDir::Files);
+    QVERIFY(files.contains("tables.rtf"));
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        const auto parsed = readRtf(file.readAll());
+        if (!parsed)
+            continue;
+        QTextDocument built;
+        toTextDocument(*parsed, built);
+        const auto back = readBack(writeRtf(built));
+        QVERIFY2(back->toRawText() == built.toRawText(), qPrintable(name));
+        QCOMPARE(back->toHtml().count("<table"), built.toHtml().count("<table"));
+    }
 }
 
 QTEST_MAIN(TestRtfWriter)

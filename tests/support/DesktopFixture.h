@@ -57,7 +57,7 @@ public:
 
     // A shell script of the test's own, in bin/, that may be executed.
     QString script(const QString& name, const QByteArray& body) {
-        const QString file = write(QStringLiteral("bin/") + name, "#!/bin/sh\n" + body + "\n");
+        QString file = write(QStringLiteral("bin/") + name, "#!/bin/sh\n" + body + "\n");
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return file;
     }

@@ -66,7 +66,7 @@ public:
         clock.start();
         while (clock.elapsed() < timeoutMs) {
             if (queueIdle()) {
-                const QStringList all = newFiles();
+                QStringList all = newFiles();
                 if (complete() == all) {
                     return all;
                 }

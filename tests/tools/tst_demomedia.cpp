@@ -214,7 +214,7 @@ void DemoMediaTest::rtfTextsFitTheirBoxes() {
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     // Laid out at the box's width, every line shows: nothing to scroll to.
-    QVERIFY(text->document()->size().height() > text->viewport()->height() / 2);
+    QVERIFY(text->document()->size().height() > text->viewport()->height() / 2.0);
     QVERIFY2(text->document()->size().height() <= text->viewport()->height(),
              qPrintable(QString("%1 of %2 pixels")
                             .arg(text->document()->size().height())

@@ -32,7 +32,7 @@ struct AviFile {
 using ReadAt = std::function<QByteArray(qint64 offset, qint64 size)>;
 
 // The largest "hdrl" list read, and the most chunks walked in "movi".
-inline constexpr qint64 kAviHeaderListLimit = 1024 * 1024;
+inline constexpr qint64 kAviHeaderListLimit = qint64{1024} * 1024;
 inline constexpr qint64 kAviChunkLimit = 4'000'000;
 
 // Checks an AVI file's structure through `read`, given the file's real size,

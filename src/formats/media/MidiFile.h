@@ -21,7 +21,7 @@ struct MidiFile {
 };
 
 // The largest MIDI file taken. Songs are a few kilobytes to a few hundred.
-inline constexpr qint64 kMidiFileLimit = 4 * 1024 * 1024;
+inline constexpr qint64 kMidiFileLimit = qint64{4} * 1024 * 1024;
 
 // Checks that `bytes`, a whole MIDI file, holds together before a player
 // parses it: the header chunk, as many track chunks as it announces, every

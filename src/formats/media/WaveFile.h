@@ -50,7 +50,7 @@ struct WaveFile {
 
 // How far into the file the data chunk must start: the header lies in this
 // prefix, which is all the reader is given of the file.
-inline constexpr qint64 kWaveHeaderLimit = 64 * 1024;
+inline constexpr qint64 kWaveHeaderLimit = qint64{64} * 1024;
 // The largest "fmt " chunk taken (WAVEFORMATEXTENSIBLE and ADPCM headers are
 // well under 100 bytes).
 inline constexpr qint64 kWaveFormatChunkLimit = 4096;

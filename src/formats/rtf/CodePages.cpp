@@ -4,6 +4,7 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace formats::rtf {
@@ -58,7 +59,9 @@ const char* utf16Name() {
 
 iconv_t openConverter(int codePage) {
     iconv_t handle = iconv_open(utf16Name(), iconvName(codePage).constData());
-    return handle == reinterpret_cast<iconv_t>(-1) ? nullptr : handle;
+    // iconv_open reports failure as (iconv_t)-1; compared as an integer so
+    // that no integer is cast to a pointer.
+    return reinterpret_cast<std::intptr_t>(handle) == -1 ? nullptr : handle;
 }
 
 char16_t convertOne(iconv_t handle, char byte) {
@@ -68,9 +71,13 @@ char16_t convertOne(iconv_t handle, char byte) {
     char* out = reinterpret_cast<char*>(&result);
     size_t outLeft = sizeof result;
     iconv(handle, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(handle, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || outLeft != 0)
+    if (iconv(handle, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1))
         return 0xFFFD;
-    return result;
+    // Code pages with combining marks (1255, 1258) hold a letter back until
+    // they know whether a mark follows; the flush gives it.
+    if (outLeft != 0 && iconv(handle, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1))
+        return 0xFFFD;
+    return outLeft == 0 ? result : char16_t(0xFFFD);
 }
 
 // No supported code page turns one byte into more than one UTF-16 unit, and a
@@ -107,9 +114,8 @@ void decodeMultiByte(iconv_t handle, QByteArrayView bytes, QString& out) {
 int codePageOfCharset(int charset) {
     switch (charset) {
         case 0:
+        case 2:  // Symbol fonts: the low half is ASCII, the rest is approximate.
             return 1252;
-        case 2:
-            return 1252;  // Symbol fonts: the low half is ASCII, the rest is approximate.
         case 77:
             return 10000;
         case 78:

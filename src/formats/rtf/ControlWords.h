@@ -94,7 +94,7 @@ enum class Word : std::uint8_t {
 enum class BorderSide : std::uint8_t { Top, Left, Bottom, Right, InsideHorizontal, InsideVertical };
 
 struct WordInfo {
-    Word word;
+    Word word{};
     int value = 0;
 };
 

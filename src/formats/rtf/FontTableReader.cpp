@@ -10,6 +10,10 @@ namespace {
 // Longer names are cut: no font has one this long.
 constexpr qsizetype kMaxFontNameLength = 256;
 
+bool isBlank(char byte) {
+    return byte == ' ' || byte == '\t';
+}
+
 }  // namespace
 
 void FontTableReader::word(Word word, int parameter, int depth) {
@@ -21,7 +25,8 @@ void FontTableReader::word(Word word, int parameter, int depth) {
             m_number = parameter;
             m_hasCodePage = false;
             m_name.clear();
-            m_nameFromUnicode.clear();
+            m_pendingBytes.clear();
+            m_trailingBlanks = 0;
             return;
         case Word::FontCharset:
             m_font.charset = parameter;
@@ -41,16 +46,50 @@ void FontTableReader::word(Word word, int parameter, int depth) {
 
 void FontTableReader::text(QByteArrayView bytes) {
     for (char b : bytes) {
-        if (b == ';')
+        if (b == ';') {
             finishEntry();
-        else if (m_entryDepth >= 0 && qsizetype(m_name.size()) < kMaxFontNameLength)
-            m_name.push_back(b);
+        } else if (isBlank(b)) {
+            // Blanks before the name are not part of it.
+            if ((!m_name.isEmpty() || !m_pendingBytes.empty()) && appendByte(b))
+                ++m_trailingBlanks;
+        } else if (appendByte(b)) {
+            m_trailingBlanks = 0;
+        }
     }
 }
 
+void FontTableReader::escapedByte(char byte) {
+    if (appendByte(byte))
+        m_trailingBlanks = 0;
+}
+
 void FontTableReader::unicode(char16_t unit) {
-    if (m_entryDepth >= 0 && m_nameFromUnicode.size() < kMaxFontNameLength)
-        m_nameFromUnicode += QChar(unit);
+    if (!hasRoom())
+        return;
+    decodePendingBytes();
+    m_name += QChar(unit);
+}
+
+bool FontTableReader::hasRoom() const {
+    return m_entryDepth >= 0 &&
+           m_name.size() + qsizetype(m_pendingBytes.size()) < kMaxFontNameLength;
+}
+
+bool FontTableReader::appendByte(char byte) {
+    if (!hasRoom())
+        return false;
+    m_pendingBytes.push_back(byte);
+    return true;
+}
+
+void FontTableReader::decodePendingBytes() {
+    if (m_pendingBytes.empty())
+        return;
+    const int codePage = m_font.codePage != 0 ? m_font.codePage : m_document.codePage;
+    m_decoder.decode(
+        codePage, QByteArrayView(m_pendingBytes.data(), qsizetype(m_pendingBytes.size())), m_name);
+    m_pendingBytes.clear();
+    m_trailingBlanks = 0;
 }
 
 void FontTableReader::groupClosing(int depth) {
@@ -63,13 +102,12 @@ void FontTableReader::finishEntry() {
         return;
     m_entryDepth = -1;
     m_hasCodePage = false;
+    // Blanks after the name are not part of it.
+    m_pendingBytes.resize(m_pendingBytes.size() - static_cast<size_t>(m_trailingBlanks));
+    decodePendingBytes();
     if (m_document.fonts.size() >= kMaxTableEntries && !m_document.fonts.contains(m_number))
         return;
-    QString name;
-    const int codePage = m_font.codePage != 0 ? m_font.codePage : m_document.codePage;
-    m_decoder.decode(codePage, QByteArrayView(m_name.data(), qsizetype(m_name.size())), name);
-    name += m_nameFromUnicode;
-    m_font.family = name.trimmed();
+    m_font.family = m_name;
     m_document.fonts.insert(m_number, m_font);
 }
 

@@ -94,8 +94,12 @@ struct RtfRun {
     int picture = -1;
 };
 
+// A paragraph. mark is the format of its paragraph mark (the character
+// format in effect where the paragraph ends): the format of an empty line,
+// and the one that text typed into an empty paragraph takes.
 struct RtfParagraph {
     RtfParagraphFormat format;
+    RtfCharFormat mark;
     QList<RtfRun> runs;
 };
 

@@ -9,9 +9,9 @@ namespace formats::rtf {
 // and pictures beyond the byte caps are dropped. Whenever a cap changes what
 // is read, the document is marked truncated.
 inline constexpr int kMaxGroupDepth = 1024;
-inline constexpr qsizetype kMaxTextLength = 32 * 1024 * 1024;
-inline constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
-inline constexpr qsizetype kMaxTotalPictureBytes = 256 * 1024 * 1024;
+inline constexpr qsizetype kMaxTextLength = qsizetype{32} * 1024 * 1024;
+inline constexpr qsizetype kMaxPictureBytes = qsizetype{64} * 1024 * 1024;
+inline constexpr qsizetype kMaxTotalPictureBytes = qsizetype{256} * 1024 * 1024;
 inline constexpr int kMaxPictures = 10000;
 inline constexpr int kMaxTableEntries = 32768;
 
@@ -20,7 +20,7 @@ inline constexpr int kMaxTwips = 31680;
 
 // Every paragraph and run costs a few dozen bytes however little text it
 // holds; past kMaxElements of them, no more text is taken.
-inline constexpr qsizetype kMaxElements = 1000 * 1000;
+inline constexpr qsizetype kMaxElements = qsizetype{1000} * 1000;
 
 // Tables: cells past kMaxTableColumns in a row join the last cell, tables
 // nested deeper than kMaxTableDepth are read as part of the deepest one
@@ -31,6 +31,6 @@ inline constexpr qsizetype kMaxElements = 1000 * 1000;
 // 5,000 rows of 6 cells still fits.
 inline constexpr int kMaxTableColumns = 64;
 inline constexpr int kMaxTableDepth = 16;
-inline constexpr qsizetype kMaxTableCells = 32 * 1024;
+inline constexpr qsizetype kMaxTableCells = qsizetype{32} * 1024;
 
 }  // namespace formats::rtf

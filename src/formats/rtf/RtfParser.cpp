@@ -275,7 +275,11 @@ private:
                 return;
             }
             const char byte = static_cast<char>(high * 16 + low);
-            textBytes(QByteArrayView(&byte, 1));
+            // In a font name, an escaped ';' is a character, not the end.
+            if (state().destination == Destination::FontTable)
+                m_fonts.escapedByte(byte);
+            else
+                textBytes(QByteArrayView(&byte, 1));
             return;
         }
         if (c == '*') {
@@ -696,7 +700,9 @@ private:
         if (state().destination != Destination::Text || reserveText(1) == 0 || !reserveElement())
             return -1;
         flushBytes();
-        m_document.paragraphs.last().format = state().paragraph;
+        RtfParagraph& ended = m_document.paragraphs.last();
+        ended.format = state().paragraph;
+        ended.mark = state().character;
         m_document.paragraphs.append(RtfParagraph{});
         m_runOpen = false;
         return m_document.paragraphs.size() - 2;
@@ -749,6 +755,7 @@ private:
             m_document.paragraphs.removeLast();
         } else {
             paragraph.format = last.paragraph;
+            paragraph.mark = last.character;
             m_tables.paragraphEnded(m_document.paragraphs.size() - 1, last.tableDepth);
         }
         m_tables.finish(m_document.paragraphs.size());

@@ -57,7 +57,7 @@ Result<QByteArray> deviceBitmapAsDib(const RtfPicture& picture) {
     const std::int64_t dibStride = (width * bits + 31) / 32 * 4;
     const int paletteEntries = bits == 1 ? 2 : 0;
     QByteArray dib;
-    dib.reserve(static_cast<qsizetype>(40 + 4 * paletteEntries + dibStride * height));
+    dib.reserve(40 + 4 * paletteEntries + dibStride * height);
     appendLittleEndian(dib, 40, 4);  // header size
     appendLittleEndian(dib, static_cast<std::uint32_t>(width), 4);
     appendLittleEndian(dib, static_cast<std::uint32_t>(-height), 4);  // top row first

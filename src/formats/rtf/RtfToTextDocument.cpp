@@ -151,10 +151,16 @@ private:
                 continue;
             }
             const RtfParagraph& paragraph = m_document.paragraphs[p];
-            if (block == Block::Fresh)
+            // The block's own character format is its paragraph mark's. The
+            // first block of a table cell shares it with the cell, whose
+            // format it is merged into.
+            const QTextCharFormat mark = charFormat(m_document, paragraph.mark);
+            if (block == Block::Fresh) {
                 cursor.setBlockFormat(blockFormat(paragraph.format));
-            else
-                cursor.insertBlock(blockFormat(paragraph.format));
+                cursor.mergeBlockCharFormat(mark);
+            } else {
+                cursor.insertBlock(blockFormat(paragraph.format), mark);
+            }
             block = Block::Used;
             insertRuns(cursor, paragraph);
             ++p;

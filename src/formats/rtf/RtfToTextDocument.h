@@ -18,7 +18,9 @@ inline constexpr qsizetype kMaxDocumentPixelBytes = qsizetype(64) * 1024 * 1024;
 inline constexpr qsizetype kMaxDocumentDecodeBytes = qsizetype(256) * 1024 * 1024;
 
 // Replaces the content of `target` with the document: character and paragraph
-// formats, tabs, line breaks, tables and pictures.
+// formats, tabs, line breaks, tables and pictures. A block's own character
+// format (QTextBlock::charFormat) is its paragraph mark's, the one text typed
+// into an empty block takes.
 //
 // Tables become QTextTables with the columns of the table's grid (widths
 // from \cellx), each cell's borders (a row's borders where a cell has none),

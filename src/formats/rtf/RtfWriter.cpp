@@ -1,5 +1,6 @@
 #include "formats/rtf/RtfWriter.h"
 
+#include "formats/rtf/CodePages.h"
 #include "formats/text/Windows1252.h"
 
 #include <iconv.h>
@@ -20,6 +21,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 // The control words are those of the Rich Text Format specification, version
@@ -59,16 +61,18 @@ struct Charset {
     const char* codePage;
 };
 constexpr Charset kCharsets[] = {
-    {128, "CP932"},  {134, "CP936"},  {129, "CP949"},  {136, "CP950"},  {204, "CP1251"},
-    {161, "CP1253"}, {238, "CP1250"}, {162, "CP1254"}, {177, "CP1255"}, {178, "CP1256"},
-    {186, "CP1257"}, {222, "CP874"},  {163, "CP1258"},
+    {0, "CP1252"},   {128, "CP932"},  {134, "CP936"},  {129, "CP949"},  {136, "CP950"},
+    {204, "CP1251"}, {161, "CP1253"}, {238, "CP1250"}, {162, "CP1254"}, {177, "CP1255"},
+    {178, "CP1256"}, {186, "CP1257"}, {222, "CP874"},  {163, "CP1258"},
 };
 
 // The name in the code page it is converted to, or nothing when the code
 // page cannot hold every character of it.
 std::optional<QByteArray> convert(const QString& name, const char* codePage) {
     const iconv_t converter = ::iconv_open(codePage, "UTF-16LE");
-    if (converter == reinterpret_cast<iconv_t>(-1))
+    // Failure is (iconv_t)-1, compared as an integer so that no integer is
+    // cast to a pointer.
+    if (reinterpret_cast<std::intptr_t>(converter) == -1)
         return std::nullopt;
     QByteArray utf16;
     for (const QChar c : name) {
@@ -88,23 +92,18 @@ std::optional<QByteArray> convert(const QString& name, const char* codePage) {
     return out;
 }
 
-// A font name's charset and bytes: Windows-1252 (charset 0) where it fits,
-// else the first code page that holds it; charset -1 when none does.
-std::pair<int, QByteArray> encodeFontName(const QString& name) {
-    QByteArray latin;
-    bool fits = true;
-    for (const QChar c : name) {
-        const auto byte = text::toWindows1252(c.unicode());
-        if (!byte || *byte < 0x20) {
-            fits = false;
-            break;
-        }
-        latin += static_cast<char>(*byte);
-    }
-    if (fits)
-        return {0, latin};
+// A font name's charset and bytes: the first code page (Windows-1252 first)
+// that holds the name, charset -1 when none does. A code page holds it when
+// the reader decodes the bytes back to the same name: some code pages
+// compose or split accented letters on the way.
+std::pair<int, QByteArray> encodeFontName(const QString& name, CodePageDecoder& decoder) {
     for (const Charset& candidate : kCharsets) {
-        if (auto bytes = convert(name, candidate.codePage))
+        const std::optional<QByteArray> bytes = convert(name, candidate.codePage);
+        if (!bytes)
+            continue;
+        QString decoded;
+        decoder.decode(codePageOfCharset(candidate.charset), *bytes, decoded);
+        if (decoded == name)
             return {candidate.charset, *bytes};
     }
     return {-1, {}};
@@ -209,10 +208,11 @@ public:
 
     QByteArray finish() const {
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
+        CodePageDecoder decoder;
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
             out += "{\\f";
             appendNumber(out, i);
-            appendFontEntry(out, m_fonts[i]);
+            appendFontEntry(out, m_fonts[i], decoder);
             out += ";}";
         }
         out += "}\r\n{\\colortbl;";
@@ -267,34 +267,42 @@ private:
     // is written in it, with the charset that names that code page, as word
     // processors write a Japanese name in Shift-JIS under \fcharset128; other
     // names as \uN escapes. Bytes that would end the name (';') or the group,
-    // and all bytes outside printable ASCII, are written as \'hh.
-    static void appendFontEntry(QByteArray& out, const QString& name) {
-        const auto isPlain = [](char16_t c) {
-            return c >= 0x20 && c < 0x7F && c != ';' && c != '\\' && c != '{' && c != '}';
-        };
-        const auto [charset, bytes] = encodeFontName(name);
+    // bytes outside printable ASCII, and blanks at either end of the name
+    // (which readers take for spacing around it) are written as \'hh.
+    static void appendFontEntry(QByteArray& out, const QString& name, CodePageDecoder& decoder) {
+        // Not a structured binding: lambdas below capture these.
+        const std::pair<int, QByteArray> encoded = encodeFontName(name, decoder);
+        const int charset = encoded.first;
+        const QByteArray& bytes = encoded.second;
         out += "\\fnil\\fcharset";
         appendNumber(out, std::max(charset, 0));
         out += ' ';
-        if (charset < 0) {
-            for (const QChar c : name) {
-                if (isPlain(c.unicode())) {
-                    out += static_cast<char>(c.unicode());
-                } else {
-                    out += "\\u";
-                    appendNumber(out, static_cast<qint16>(c.unicode()));
-                    out += '?';
-                }
-            }
-            return;
-        }
-        for (const char byte : bytes) {
-            const auto b = static_cast<unsigned char>(byte);
-            if (isPlain(b)) {
-                out += static_cast<char>(b);
-            } else {
+        const qsizetype size = charset < 0 ? name.size() : bytes.size();
+        const auto unit = [&](qsizetype i) -> char16_t {
+            return charset < 0 ? name[i].unicode() : static_cast<unsigned char>(bytes[i]);
+        };
+        const auto isBlank = [](char16_t c) { return c == ' ' || c == '\t'; };
+        qsizetype firstInside = 0;
+        while (firstInside < size && isBlank(unit(firstInside)))
+            ++firstInside;
+        qsizetype endInside = size;
+        while (endInside > firstInside && isBlank(unit(endInside - 1)))
+            --endInside;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = unit(i);
+            const bool plain =
+                c > 0x20 && c < 0x7F && c != ';' && c != '\\' && c != '{' && c != '}';
+            if (plain || (c == ' ' && i >= firstInside && i < endInside)) {
+                out += static_cast<char>(c);
+            } else if (charset >= 0 || c < 0x80) {
+                // A byte of the name's code page, or in a name written as
+                // \uN escapes an ASCII character, the same byte in any.
                 out += "\\'";
-                appendHexByte(out, b);
+                appendHexByte(out, static_cast<unsigned char>(c));
+            } else {
+                out += "\\u";
+                appendNumber(out, static_cast<qint16>(c));
+                out += '?';
             }
         }
     }
@@ -305,23 +313,32 @@ private:
         for (auto it = frame->begin(); !it.atEnd(); ++it) {
             if (const QTextFrame* child = it.currentFrame()) {
                 if (const auto* table = qobject_cast<const QTextTable*>(child))
-                    writeTable(*table);
+                    writeTable(*table, 1, bodyWidth());
                 else
                     writeFrameContents(child);
             } else if (it.currentBlock().isValid()) {
-                writeParagraph(it.currentBlock(), InTable::No);
+                writeParagraph(it.currentBlock(), 0);
                 m_body += "\\par\r\n";
             }
         }
     }
 
-    enum class InTable : bool { No, Yes };
+    // The words that put a paragraph in a table `depth` deep (0 for none).
+    void writeTableDepth(int depth) {
+        if (depth <= 0)
+            return;
+        m_body += "\\intbl";
+        if (depth > 1) {
+            m_body += "\\itap";
+            appendNumber(m_body, depth);
+        }
+    }
 
-    // A paragraph without its closing word (\par or \cell).
-    void writeParagraph(const QTextBlock& block, InTable inTable) {
+    // A paragraph `depth` tables deep (0 in the body) without its closing
+    // word (\par, \cell or \nestcell).
+    void writeParagraph(const QTextBlock& block, int depth) {
         m_body += "\\pard\\plain";
-        if (inTable == InTable::Yes)
-            m_body += "\\intbl";
+        writeTableDepth(depth);
         writeParagraphProperties(block.blockFormat());
         // The paragraph mark's own format, which sets the height of an empty
         // line and what is typed into an empty paragraph.
@@ -580,18 +597,24 @@ private:
 
     // ---- Tables ----
 
+    // The width the body's tables are laid out in, in twips.
+    double bodyWidth() const {
+        return m_resources.textWidth() > 0 ? m_resources.textWidth() * kTwipsPerPixel
+                                           : kDefaultTextWidthTwips;
+    }
+
     // The width of each column in twips, from the table's constraints:
-    // fixed and percentage widths as given, free columns sharing what is left.
-    QList<int> columnWidths(const QTextTable& table) const {
+    // fixed and percentage widths as given, free columns sharing what is left
+    // of `available` (the body's width, or the text width of the cell that
+    // holds the table).
+    static QList<int> columnWidths(const QTextTable& table, double available) {
         const QTextTableFormat format = table.format();
-        double textWidth = m_resources.textWidth() > 0 ? m_resources.textWidth() * kTwipsPerPixel
-                                                       : kDefaultTextWidthTwips;
-        double total = textWidth;
+        double total = available;
         const QTextLength tableWidth = format.width();
         if (tableWidth.type() == QTextLength::FixedLength)
             total = tableWidth.rawValue() * kTwipsPerPixel;
         else if (tableWidth.type() == QTextLength::PercentageLength)
-            total = textWidth * tableWidth.rawValue() / 100.0;
+            total = available * tableWidth.rawValue() / 100.0;
         const int columns = table.columns();
         QList<QTextLength> constraints = format.columnWidthConstraints();
         if (constraints.size() != columns)
@@ -627,120 +650,181 @@ private:
         return Border{table.border(), table.borderStyle(), table.borderBrush()};
     }
 
-    void writeBorder(const char* side, const Border& border) {
+    void writeBorder(QByteArray& out, const char* side, const Border& border) {
         const QByteArray style = borderStyleWord(border.style);
         if (border.width <= 0 || style.isEmpty())
             return;
-        m_body += side;
-        m_body += style;
-        m_body += "\\brdrw";
-        appendNumber(m_body, std::clamp(twips(border.width), 1, 255));
+        out += side;
+        out += style;
+        out += "\\brdrw";
+        appendNumber(out, std::clamp(twips(border.width), 1, 255));
         if (border.brush.style() != Qt::NoBrush) {
-            m_body += "\\brdrcf";
-            appendNumber(m_body, colourIndex(border.brush.color()));
+            out += "\\brdrcf";
+            appendNumber(out, colourIndex(border.brush.color()));
         }
     }
 
-    void writeCellProperties(const QTextTable& table, const QTextTableCell& cell) {
+    void writeCellProperties(QByteArray& out, const QTextTable& table, const QTextTableCell& cell) {
         const QTextTableFormat tableFormat = table.format();
         const QTextTableCellFormat format = cell.format().toTableCellFormat();
-        writeBorder("\\clbrdrt", cellBorder(tableFormat, format, QTextFormat::TableCellTopBorder,
-                                            format.topBorder(), format.topBorderStyle(),
-                                            format.topBorderBrush()));
-        writeBorder("\\clbrdrl", cellBorder(tableFormat, format, QTextFormat::TableCellLeftBorder,
-                                            format.leftBorder(), format.leftBorderStyle(),
-                                            format.leftBorderBrush()));
-        writeBorder("\\clbrdrb", cellBorder(tableFormat, format, QTextFormat::TableCellBottomBorder,
-                                            format.bottomBorder(), format.bottomBorderStyle(),
-                                            format.bottomBorderBrush()));
-        writeBorder("\\clbrdrr", cellBorder(tableFormat, format, QTextFormat::TableCellRightBorder,
-                                            format.rightBorder(), format.rightBorderStyle(),
-                                            format.rightBorderBrush()));
+        writeBorder(
+            out, "\\clbrdrt",
+            cellBorder(tableFormat, format, QTextFormat::TableCellTopBorder, format.topBorder(),
+                       format.topBorderStyle(), format.topBorderBrush()));
+        writeBorder(
+            out, "\\clbrdrl",
+            cellBorder(tableFormat, format, QTextFormat::TableCellLeftBorder, format.leftBorder(),
+                       format.leftBorderStyle(), format.leftBorderBrush()));
+        writeBorder(out, "\\clbrdrb",
+                    cellBorder(tableFormat, format, QTextFormat::TableCellBottomBorder,
+                               format.bottomBorder(), format.bottomBorderStyle(),
+                               format.bottomBorderBrush()));
+        writeBorder(
+            out, "\\clbrdrr",
+            cellBorder(tableFormat, format, QTextFormat::TableCellRightBorder, format.rightBorder(),
+                       format.rightBorderStyle(), format.rightBorderBrush()));
         const QBrush background = format.background();
         if (background.style() != Qt::NoBrush) {
-            m_body += "\\clcbpat";
-            appendNumber(m_body, colourIndex(background.color()));
+            out += "\\clcbpat";
+            appendNumber(out, colourIndex(background.color()));
         }
         switch (format.verticalAlignment()) {
             case QTextCharFormat::AlignMiddle:
-                m_body += "\\clvertalc";
+                out += "\\clvertalc";
                 break;
             case QTextCharFormat::AlignBottom:
-                m_body += "\\clvertalb";
+                out += "\\clvertalb";
                 break;
             default:
                 break;
         }
     }
 
-    // Every block of a cell in order, the blocks of tables inside it too.
-    static void collectBlocks(QTextFrame::iterator it, QList<QTextBlock>& blocks) {
+    // A cell of a row as RTF sees it: a cell spanning several columns is one
+    // wider cell; a cell that comes down from a row above is a merged
+    // continuation, which holds nothing.
+    struct RowCell {
+        QTextTableCell cell;
+        bool continuation = false;
+        int width = 0;  // In twips.
+    };
+
+    // The row's definition (\trowd and its cells up to their \cellx), and
+    // its cells, left to right, in `cells`.
+    QByteArray rowDefinition(const QTextTable& table, int row, const QList<int>& widths, int gap,
+                             QList<RowCell>& cells) {
+        const QTextTableFormat format = table.format();
+        QByteArray out = "\\trowd\\trgaph";
+        appendNumber(out, gap);
+        out += "\\trleft";
+        appendNumber(out, -gap);
+        if (row < format.headerRowCount())
+            out += "\\trhdr";
+        const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+        if (alignment & Qt::AlignHCenter)
+            out += "\\trqc";
+        else if (alignment & (Qt::AlignRight | Qt::AlignTrailing))
+            out += "\\trqr";
+        qint64 edge = 0;
+        for (int column = 0; column < table.columns();) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            const int span = std::max(1, cell.isValid() ? cell.columnSpan() : 1);
+            int width = 0;
+            for (int c = column; c < std::min(column + span, table.columns()); ++c)
+                width += widths[c];
+            edge += width;
+            const bool continuation = cell.isValid() && cell.row() < row;
+            if (cell.isValid()) {
+                if (continuation)
+                    out += "\\clvmrg";
+                else if (cell.rowSpan() > 1)
+                    out += "\\clvmgf";
+                writeCellProperties(out, table, cell);
+            }
+            out += "\\cellx";
+            appendNumber(out, edge);
+            cells.append(RowCell{cell, continuation || !cell.isValid(), width});
+            column += span;
+        }
+        return out;
+    }
+
+    // What a cell holds, in order: paragraphs, and tables one level deeper.
+    struct CellItem {
+        QTextBlock block;
+        const QTextTable* table = nullptr;
+    };
+
+    static void collectCellItems(QTextFrame::iterator it, QList<CellItem>& items) {
         for (; !it.atEnd(); ++it) {
-            if (const QTextFrame* child = it.currentFrame())
-                collectBlocks(child->begin(), blocks);
-            else if (it.currentBlock().isValid())
-                blocks.append(it.currentBlock());
+            if (const QTextFrame* child = it.currentFrame()) {
+                if (const auto* table = qobject_cast<const QTextTable*>(child))
+                    items.append(CellItem{QTextBlock(), table});
+                else
+                    collectCellItems(child->begin(), items);
+            } else if (it.currentBlock().isValid()) {
+                items.append(CellItem{it.currentBlock(), nullptr});
+            }
         }
     }
 
-    void writeTable(const QTextTable& table) {
-        const QTextTableFormat format = table.format();
-        const QList<int> widths = columnWidths(table);
-        const int gap = std::clamp(twips(format.cellPadding()), 0, 32767);
+    // A cell of a table `depth` deep: its paragraphs, each ended by \par but
+    // the last, which ends the cell (\cell, or \nestcell in a nested table),
+    // and the tables inside it. Returns whether it held a table.
+    bool writeCell(const RowCell& rowCell, int depth, int gap) {
+        QList<CellItem> items;
+        if (!rowCell.continuation)
+            collectCellItems(rowCell.cell.begin(), items);
+        const char* const cellEnd = depth > 1 ? "\\nestcell\r\n" : "\\cell\r\n";
+        bool heldTable = false;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items[i].table != nullptr) {
+                writeTable(*items[i].table, depth + 1, std::max(rowCell.width - 2.0 * gap, 720.0));
+                heldTable = true;
+                continue;
+            }
+            writeParagraph(items[i].block, depth);
+            m_body += i + 1 < items.size() ? "\\par\r\n" : cellEnd;
+        }
+        // A cell with nothing in it, or with a table last, ends with an
+        // empty paragraph.
+        if (items.isEmpty() || items.last().table != nullptr) {
+            m_body += "\\pard\\plain";
+            writeTableDepth(depth);
+            m_body += cellEnd;
+        }
+        return heldTable;
+    }
+
+    // A table `depth` deep (1 in the body), laid out in `available` twips.
+    // A body table's row is defined before its cells, as every reader
+    // expects; a nested table's row after them, in \*\nesttableprops, and
+    // ended with \nestrow, as word processors write nested tables, with a
+    // paragraph break for readers that know no nesting (\nonesttables). A
+    // body row that holds nested tables is defined again before its \row,
+    // as their definitions came in between.
+    void writeTable(const QTextTable& table, int depth, double available) {
+        const QList<int> widths = columnWidths(table, available);
+        const int gap = std::clamp(twips(table.format().cellPadding()), 0, 32767);
         for (int row = 0; row < table.rows(); ++row) {
-            m_body += "\\trowd\\trgaph";
-            appendNumber(m_body, gap);
-            m_body += "\\trleft";
-            appendNumber(m_body, -gap);
-            if (row < format.headerRowCount())
-                m_body += "\\trhdr";
-            const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
-            if (alignment & Qt::AlignHCenter)
-                m_body += "\\trqc";
-            else if (alignment & (Qt::AlignRight | Qt::AlignTrailing))
-                m_body += "\\trqr";
-            // The cells that start in this row's columns, left to right; a
-            // cell spanning several columns is one wider cell, a cell that
-            // comes down from a row above is a merged continuation.
-            struct RowCell {
-                QTextTableCell cell;
-                bool continuation;
-            };
             QList<RowCell> cells;
-            qint64 edge = 0;
-            for (int column = 0; column < table.columns();) {
-                const QTextTableCell cell = table.cellAt(row, column);
-                const int span = std::max(1, cell.isValid() ? cell.columnSpan() : 1);
-                for (int c = column; c < std::min(column + span, table.columns()); ++c)
-                    edge += widths[c];
-                const bool continuation = cell.isValid() && cell.row() < row;
-                if (cell.isValid()) {
-                    if (continuation)
-                        m_body += "\\clvmrg";
-                    else if (cell.rowSpan() > 1)
-                        m_body += "\\clvmgf";
-                    writeCellProperties(table, cell);
-                }
-                m_body += "\\cellx";
-                appendNumber(m_body, edge);
-                cells.append(RowCell{cell, continuation || !cell.isValid()});
-                column += span;
+            const QByteArray definition = rowDefinition(table, row, widths, gap, cells);
+            if (depth == 1) {
+                m_body += definition;
+                m_body += "\r\n";
             }
-            m_body += "\r\n";
-            for (const RowCell& rowCell : cells) {
-                QList<QTextBlock> blocks;
-                if (!rowCell.continuation)
-                    collectBlocks(rowCell.cell.begin(), blocks);
-                if (blocks.isEmpty()) {
-                    m_body += "\\pard\\plain\\intbl\\cell ";
-                    continue;
-                }
-                for (qsizetype b = 0; b < blocks.size(); ++b) {
-                    writeParagraph(blocks[b], InTable::Yes);
-                    m_body += b + 1 < blocks.size() ? "\\par\r\n" : "\\cell\r\n";
-                }
+            bool heldTable = false;
+            for (const RowCell& cell : cells)
+                heldTable = writeCell(cell, depth, gap) || heldTable;
+            if (depth > 1) {
+                m_body += "{\\*\\nesttableprops";
+                m_body += definition;
+                m_body += "\\nestrow}{\\nonesttables\\par}\r\n";
+            } else {
+                if (heldTable)
+                    m_body += definition;
+                m_body += "\\row\r\n";
             }
-            m_body += "\\row\r\n";
         }
     }
 

@@ -41,8 +41,8 @@ struct RtfWriterOptions {
 //   the options give the original;
 // - tables as \trowd rows with \cellx column edges, cell borders, shading
 //   (\clcbpat), vertical merges (\clvmgf, \clvmrg) and horizontal spans as
-//   wider cells. A table inside a cell is written as the paragraphs of its
-//   cells.
+//   wider cells; a table inside a cell as a nested table (\itapN,
+//   \nestcell, and \nestrow in \*\nesttableprops) in the cell's text.
 // The output is 7-bit ASCII. Lists, links and other objects are written as
 // their text. Never throws.
 QByteArray writeRtf(const QTextDocument& document, const RtfWriterOptions& options = {});

@@ -19,9 +19,9 @@ namespace platform::disk {
 namespace {
 
 // Bytes per step of the plain read/write copy.
-constexpr size_t kCopyBufferBytes = 1024 * 1024;
+constexpr size_t kCopyBufferBytes = size_t{1024} * 1024;
 // Bytes asked of copy_file_range per call; it may do fewer.
-constexpr size_t kCopyRangeBytes = 64 * 1024 * 1024;
+constexpr size_t kCopyRangeBytes = size_t{64} * 1024 * 1024;
 
 [[noreturn]] void fail(FailureKind kind, const char* action, const QString& path, int error) {
     throw Failure(kind, std::string(action) + " \"" + path.toStdString() +

@@ -29,7 +29,7 @@ QPointer<HelpWindow>& instanceSlot() {
 constexpr int kTopicIdRole = Qt::UserRole;
 
 // A help file is text of a few hundred kilobytes; a larger one is refused.
-constexpr qint64 kMaxHelpFileSize = 4 * 1024 * 1024;
+constexpr qint64 kMaxHelpFileSize = qint64{4} * 1024 * 1024;
 
 // The bytes of the help file at `path`, which must be a regular file of at
 // most kMaxHelpFileSize bytes. The open never waits (a FIFO or a device is
@@ -53,12 +53,12 @@ QByteArray readHelpFileBytes(const QString& path) {
         throw Failure(FailureKind::Refused, "it is not a regular file");
     }
     const std::string tooLarge =
-        "it is larger than " + std::to_string(kMaxHelpFileSize / (1024 * 1024)) + " MB";
+        "it is larger than " + std::to_string(kMaxHelpFileSize / (qint64{1024} * 1024)) + " MB";
     if (status.st_size > kMaxHelpFileSize) {
         throw Failure(FailureKind::Refused, tooLarge);
     }
     // One byte more than allowed tells a file that grew since.
-    const QByteArray bytes = file.read(kMaxHelpFileSize + 1);
+    QByteArray bytes = file.read(kMaxHelpFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         throw Failure(FailureKind::Unreadable, file.errorString().toStdString());
     }

@@ -184,7 +184,7 @@ quint32 MciInterpreter::open(const QString& element, const QStringList& options,
             if (n + 1 >= options.size()) {
                 return mcierr::kMissingStringArgument;
             }
-            const QString value = options[++n];
+            const QString& value = options[++n];
             if (option == QLatin1String("alias")) {
                 alias = value;
             } else if (!(kind = deviceKindFromName(value))) {

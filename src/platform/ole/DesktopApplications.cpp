@@ -12,7 +12,7 @@ namespace platform::ole {
 namespace {
 
 // mimeapps.list files are small; a far larger one is not read.
-constexpr qint64 kMaxListBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxListBytes = qint64{4} * 1024 * 1024;
 
 // The canonical name of a type name as written in a list (which may use an alias).
 QString canonicalType(const QString& name) {

@@ -12,7 +12,7 @@ namespace platform::ole {
 namespace {
 
 // Desktop entries are a few kilobytes; anything far larger is no entry.
-constexpr qint64 kMaxEntryBytes = 1024 * 1024;
+constexpr qint64 kMaxEntryBytes = qint64{1024} * 1024;
 
 // A program named by an Exec or TryExec key: an absolute path as it is, a
 // bare name looked up on PATH. Empty when it is not there or may not be run.

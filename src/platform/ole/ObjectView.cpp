@@ -20,7 +20,7 @@ namespace {
 
 // Text files larger than this are shown as their icon: laying out more text
 // than anyone could read in a small box would hold up the interface.
-constexpr qint64 kMaxTextFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxTextFileBytes = qint64{16} * 1024 * 1024;
 
 // Text is never drawn smaller than this; a text too long for its area even so
 // shows its beginning.

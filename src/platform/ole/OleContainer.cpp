@@ -58,7 +58,7 @@ void copyPrivateFile(const QString& source, const QString& target) {
         fail(FailureKind::Unreadable,
              QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
     }
-    constexpr qint64 kChunk = 1024 * 1024;
+    constexpr qint64 kChunk = qint64{1024} * 1024;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (in.error() != QFileDevice::NoError) {

@@ -29,7 +29,7 @@ QString makeUniqueFolder(const QString& parent, const QString& prefix) {
 // A folder to make the private folder in: XDG_RUNTIME_DIR belongs to the user
 // alone and is emptied at logout, so it is the first choice.
 QString baseFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
         struct stat info {};
         if (::stat(QFile::encodeName(runtime).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&

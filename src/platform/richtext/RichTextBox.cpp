@@ -146,6 +146,10 @@ void RichTextBox::LoadFile(const QString& fileName, int fileType) {
         replacement->setPlainText(*text);
     }
     replaceDocument(replacement.release());
+    // The editor carries the old caret's format over to a new document; the
+    // caret takes the loaded one's instead (an empty paragraph's mark is the
+    // format typed text takes).
+    setTextCursor(QTextCursor(document()));
     m_originalPictures = std::move(pictures);
     m_loaded = loaded;
 }

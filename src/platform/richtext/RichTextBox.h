@@ -27,7 +27,7 @@ class RichTextBox : public QTextEdit {
 public:
     // Files larger than this are refused: far more than a text box can
     // sensibly show, and small enough that a load never stalls the screen.
-    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = qint64{8} * 1024 * 1024;
 
     explicit RichTextBox(QWidget* parent = nullptr);
 
