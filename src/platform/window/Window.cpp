@@ -3,6 +3,8 @@
 #include "platform/printing/Printer.h"
 #include "platform/window/TaskbarHint.h"
 
+#include <xcb/xcb.h>
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
@@ -211,6 +213,25 @@ bool Window::event(QEvent* event) {
     return handled;
 }
 
+bool Window::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // A window manager can frame the window after its last move or resize: it
+    // then only sets a property (the frame's extents) on it. Follow the frame
+    // once the toolkit has taken the new extents in.
+    if (eventType == "xcb_generic_event_t") {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isVisible())
+                        followFrame();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
 void Window::followFrame() {
     // The frame is known once the window manager has framed the window (at
     // once without one, where the frame is the window itself).
@@ -222,7 +243,10 @@ void Window::followFrame() {
         return;
     }
     m_frameMargins = margins;
-    if (isFixed() && isMaximized()) {
+    // Our own maximised state, not the toolkit's: a window manager may drop the
+    // maximised state of a window that cannot be resized, and the frame still
+    // has to fit the screen when its size becomes known.
+    if (isFixed() && m_windowState == WindowState::Maximised && !isMinimized()) {
         fillAvailableArea();
     }
     outerSizeChanged();

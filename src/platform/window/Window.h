@@ -130,6 +130,7 @@ protected:
     virtual void outerSizeChanged() {}
 
     bool event(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void becomeActive();
