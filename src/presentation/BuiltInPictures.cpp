@@ -97,10 +97,15 @@ platform::Picture longBoxPicture() {
 }
 
 QIcon programIcon() {
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(iconImage(32)));
-    icon.addPixmap(QPixmap::fromImage(iconImage(16)));
-    return icon;
+    // Drawn once: every window that shows it then shares one icon, whose
+    // scaled pixmaps Qt's pixmap cache keeps once instead of once a window.
+    static const QIcon* const icon = [] {
+        auto* drawn = new QIcon;
+        drawn->addPixmap(QPixmap::fromImage(iconImage(32)));
+        drawn->addPixmap(QPixmap::fromImage(iconImage(16)));
+        return drawn;
+    }();
+    return *icon;
 }
 
 }  // namespace presentation
