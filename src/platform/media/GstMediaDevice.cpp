@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 
 namespace platform {
 
@@ -595,24 +596,62 @@ public:
         }
     }
 
-    void preparing(DeviceKind kind, const QString& path, std::shared_ptr<OpenJob> job) {
-        m_preparing.push_back({kind, path, std::move(job)});
+    // What an open that waits for a preparation does with its outcome (the
+    // prepared device, or null when the file did not open).
+    using HandOver = std::function<void(std::shared_ptr<Backend>)>;
+
+    void preparing(DeviceKind kind, const QString& path, const disk::FileIdentity& identity,
+                   std::shared_ptr<OpenJob> job) {
+        m_preparing.push_back({kind, path, identity, std::move(job), {}});
     }
-    void prepared(const std::shared_ptr<OpenJob>& job) {
-        std::erase_if(m_preparing, [&job](const Preparation& each) { return each.job == job; });
+    // The preparation is over: it goes to the open waiting for it, if any,
+    // else on standby.
+    void prepared(const std::shared_ptr<OpenJob>& job, std::shared_ptr<Backend> backend) {
+        const auto it = std::find_if(m_preparing.begin(), m_preparing.end(),
+                                     [&job](const Preparation& each) { return each.job == job; });
+        if (it == m_preparing.end()) {
+            return;
+        }
+        const HandOver handOver = std::move(it->handOver);
+        m_preparing.erase(it);
+        if (handOver) {
+            handOver(std::move(backend));
+        } else if (backend) {
+            keep(std::move(backend));
+        }
     }
     bool isPreparing(DeviceKind kind, const QString& path) const {
         return std::any_of(m_preparing.begin(), m_preparing.end(), [&](const Preparation& each) {
             return each.kind == kind && each.path == path;
         });
     }
+    // Lets an open of the file wait for its preparation instead of opening it
+    // a second time; false when none is under way for the file as it is now,
+    // or another open already waits.
+    bool awaitPreparation(DeviceKind kind, const QString& path, const disk::FileIdentity& identity,
+                          HandOver handOver) {
+        const auto it = std::find_if(m_preparing.begin(), m_preparing.end(), [&](const auto& each) {
+            return each.kind == kind && each.path == path && each.identity == identity &&
+                   !each.handOver;
+        });
+        if (it == m_preparing.end()) {
+            return false;
+        }
+        it->handOver = std::move(handOver);
+        return true;
+    }
 
     // Closes every kept device here and now, and cancels the preparations.
     void releaseAll() {
-        for (const Preparation& each : m_preparing) {
-            each.job->cancelled = true;
-        }
+        std::vector<Preparation> preparations = std::move(m_preparing);
         m_preparing.clear();
+        for (Preparation& each : preparations) {
+            each.job->cancelled = true;
+            // An open waiting for it fails, as one whose file did not open.
+            if (each.handOver) {
+                each.handOver(nullptr);
+            }
+        }
         m_kept.clear();
     }
 
@@ -628,7 +667,9 @@ private:
     struct Preparation {
         DeviceKind kind;
         QString path;
+        disk::FileIdentity identity;
         std::shared_ptr<OpenJob> job;
+        HandOver handOver;
     };
 
     std::vector<std::shared_ptr<Backend>> m_kept;
@@ -895,10 +936,19 @@ void GstMediaDevice::rewind() {
         holdAtEnd();
     }
     m_atEnd = false;
+    // A playing sound is held while it moves: its sink does not wait for the
+    // clock, so it would be well past the start by the time the wait ends.
+    const bool resume = m_mode == Mode::Playing && m_kind != DeviceKind::AviVideo;
+    if (resume) {
+        gst_element_set_state(pipeline(), GST_STATE_PAUSED);
+    }
     gst_element_seek_simple(pipeline(), GST_FORMAT_TIME,
                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
     // Wait for the first frame at the start, so the position reads 0 at once.
     gst_element_get_state(pipeline(), nullptr, nullptr, kSeekWait);
+    if (resume) {
+        gst_element_set_state(pipeline(), GST_STATE_PLAYING);
+    }
 }
 
 qint64 GstMediaDevice::position() {
@@ -909,10 +959,34 @@ qint64 GstMediaDevice::position() {
         return m_lengthMs;
     }
     gint64 nanoseconds = 0;
-    if (!gst_element_query_position(pipeline(), GST_FORMAT_TIME, &nanoseconds) || nanoseconds < 0) {
-        return 0;
+    if (m_kind == DeviceKind::AviVideo) {
+        if (!gst_element_query_position(pipeline(), GST_FORMAT_TIME, &nanoseconds)) {
+            return 0;
+        }
+    } else {
+        // A sound's sink hands its data over ahead of the clock and would
+        // report what it handed over; what has been played is the pipeline's
+        // running time (a sound only ever moves back to its start, which
+        // starts that time anew).
+        GstState state = GST_STATE_NULL;
+        gst_element_get_state(pipeline(), &state, nullptr, 0);
+        GstClockTime running = gst_element_get_start_time(pipeline());
+        if (state == GST_STATE_PLAYING) {
+            GstClock* clock = gst_element_get_clock(pipeline());
+            if (clock == nullptr) {
+                return 0;
+            }
+            const GstClockTime now = gst_clock_get_time(clock);
+            const GstClockTime base = gst_element_get_base_time(pipeline());
+            gst_object_unref(clock);
+            running = now > base ? now - base : 0;
+        }
+        if (!GST_CLOCK_TIME_IS_VALID(running)) {
+            return 0;
+        }
+        nanoseconds = gint64(running);
     }
-    return std::min(nanoseconds / qint64(GST_MSECOND), m_lengthMs);
+    return std::clamp<qint64>(nanoseconds / qint64(GST_MSECOND), 0, m_lengthMs);
 }
 
 qint64 GstMediaDevice::length() {
@@ -1024,6 +1098,18 @@ std::unique_ptr<MediaDevice> openMediaDevice(DeviceKind kind, const QString& pat
     if (kind != DeviceKind::AviVideo) {
         if (const std::optional<disk::FileIdentity> identity = currentIdentity(absolute)) {
             kept = standby().take(kind, absolute, *identity);
+            // A file being prepared is waited for, not opened a second time.
+            if (!kept &&
+                standby().awaitPreparation(kind, absolute, *identity,
+                                           [job, target](std::shared_ptr<Backend> backend) {
+                                               if (target && !job->cancelled) {
+                                                   target->finishOpen(std::move(backend));
+                                               } else if (backend) {
+                                                   standby().keep(std::move(backend));
+                                               }
+                                           })) {
+                return device;
+            }
         }
     }
     if (kept && isPrerolled(*kept)) {
@@ -1070,7 +1156,7 @@ void prepareMediaDevice(DeviceKind kind, const QString& path) {
         return;
     }
     auto job = std::make_shared<OpenJob>();
-    standby().preparing(kind, absolute, job);
+    standby().preparing(kind, absolute, *identity, job);
     preparationPool().start([kind, absolute, job] {
         auto backend = std::make_shared<Backend>(kind);
         const bool opened = build(*backend, absolute) && preroll(*backend, *job);
@@ -1080,9 +1166,8 @@ void prepareMediaDevice(DeviceKind kind, const QString& path) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [job, backend = opened ? backend : nullptr]() mutable {
-                standby().prepared(job);
-                if (backend && !job->cancelled) {
-                    standby().keep(std::move(backend));
+                if (!job->cancelled) {
+                    standby().prepared(job, std::move(backend));
                 }
             },
             Qt::QueuedConnection);

@@ -115,7 +115,8 @@ std::unique_ptr<MediaDevice> openMediaDevice(DeviceKind kind, const QString& pat
 // is current. Preparations run one after another on a thread of their own.
 void prepareMediaDevice(DeviceKind kind, const QString& path);
 
-// Closes every standby device (also done when the application object goes).
+// Closes every standby device and cancels the preparations (an open waiting
+// for one fails); also done when the application object goes.
 void releaseStandbyMediaDevices();
 
 // The General MIDI soundfont MIDI is synthesised with: the first one found in
