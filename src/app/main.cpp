@@ -1,4 +1,6 @@
+#include "configurator/Config.h"
 #include "platform/controls/Appearance.h"
+#include "presentation/Form1.h"
 #include "presentation/Preload.h"
 
 #include <QApplication>
@@ -22,6 +24,12 @@ int main(int argc, char* argv[]) {
     // ends and the media devices close with it. The start-up window going away
     // at the acceptance button is no close: the main screen is loaded by then.
     QApplication::setQuitOnLastWindowClosed(true);
+
+    // The main screen's Configure entry shows a fresh configurator each time.
+    presentation::Form1::setConfiguratorOpener([] {
+        auto* config = new configurator::Config;
+        config->ShowModal();
+    });
 
     // The start-up window is the first window and the only way in.
     auto* preload = new presentation::Preload();

@@ -24,6 +24,11 @@ namespace {
 
 Form1* g_instance = nullptr;
 
+std::function<void()>& configuratorOpener() {
+    static std::function<void()> opener;
+    return opener;
+}
+
 constexpr OleColour kBlue = 0x00FF0000;
 
 }  // namespace
@@ -55,6 +60,10 @@ Form1::~Form1() {
 
 Form1* Form1::instance() {
     return g_instance;
+}
+
+void Form1::setConfiguratorOpener(std::function<void()> opener) {
+    configuratorOpener() = std::move(opener);
 }
 
 void Form1::layOutControls() {
@@ -255,7 +264,11 @@ void Form1::Form_MouseUp(int Button, int /*Shift*/, int /*X*/, int /*Y*/) {
 
 void Form1::mconfig_Click() {
     setMousePointer(MousePointer::Arrow);
-    // The Screen Configurator is shown modally here once it exists.
+    // Shown modally: this returns when the configurator has closed, and the
+    // main screen's activation has run again by then.
+    if (configuratorOpener()) {
+        configuratorOpener()();
+    }
 }
 
 void Form1::mprntscreen_Click() {

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QMenu>
 #include <array>
+#include <functional>
 
 namespace presentation {
 
@@ -34,6 +35,12 @@ public:
 
     // The one main screen of this run, while it exists.
     static Form1* instance();
+
+    // What the "&Configure" entry runs to show the Screen Configurator modally;
+    // it returns when the configurator has closed. The configurator lives in
+    // the layer above this one, so the program (main) installs it; without
+    // one, the entry only sets the pointer.
+    static void setConfiguratorOpener(std::function<void()> opener);
 
     platform::RichTextBox* RichTextBox1;  // the header box
     platform::Image* Image1;              // the long-box picture

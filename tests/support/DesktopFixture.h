@@ -21,10 +21,11 @@ public:
         for (const char* folder : {"data/applications", "config", "etc", "system", "bin"}) {
             root.mkpath(QString::fromLatin1(folder));
         }
-        // The MIME database of the system, without the system's applications.
-        QFile::link(QStringLiteral("/usr/share/mime"), path("system/mime"));
+        // The fixture's own system folder (empty until a test adds to it),
+        // then the system's MIME database without the system's applications.
         qputenv("XDG_DATA_HOME", path("data").toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", path("system").toLocal8Bit());
+        qputenv("XDG_DATA_DIRS",
+                (path("system") + QLatin1Char(':') + sharedMimeFolder()).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
         qputenv("XDG_CONFIG_DIRS", path("etc").toLocal8Bit());
         qunsetenv("XDG_CURRENT_DESKTOP");
@@ -98,6 +99,21 @@ public:
     }
 
 private:
+    // A folder holding only a link to the system's MIME database, under one
+    // path for the whole test program. Qt's MIME database keeps the folders
+    // it found first and looks at them again only every few seconds, so a
+    // database under a fixture's own folder, gone with that fixture, would
+    // leave the next fixture without MIME types for a while.
+    static QString sharedMimeFolder() {
+        static QTemporaryDir folder;
+        static const bool linked =
+            QFile::link(QStringLiteral("/usr/share/mime"), folder.path() + QStringLiteral("/mime"));
+        if (!linked) {
+            qFatal("cannot link the MIME database");
+        }
+        return folder.path();
+    }
+
     static constexpr const char* kVariables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS",
                                                  "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
                                                  "XDG_CURRENT_DESKTOP"};

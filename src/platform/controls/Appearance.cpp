@@ -24,6 +24,10 @@ void installFontSubstitutions() {
     QFont::insertSubstitutions(
         QStringLiteral("Times New Roman"),
         {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    // A display face the program names but no system installs: a heavy serif.
+    QFont::insertSubstitutions(QStringLiteral("AntiquarianBlack"),
+                               {QStringLiteral("URW Bookman"), QStringLiteral("Liberation Serif"),
+                                QStringLiteral("DejaVu Serif")});
     QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"),
                                                                QStringLiteral("DejaVu Sans Mono")});
 }

@@ -1,10 +1,13 @@
 #include "platform/dialogs/DialogService.h"
 
 #include "platform/Failure.h"
+#include "platform/dialogs/FontDialog.h"
 #include "platform/dialogs/InsertObjectBox.h"
 #include "platform/dialogs/MessageBoxStyle.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -49,6 +52,64 @@ QMessageBox::Icon standardIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A type's patterns as the file dialog matches them: every letter written as
+// a choice of both cases, so that "*.rtf" lists "NOTES.RTF" too.
+QString caseBlindPattern(const QString& pattern) {
+    QString result;
+    for (const QChar c : pattern) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (lower != upper) {
+            result += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+// The dialog's type list: each description with its patterns in brackets
+// after it, which the dialog reads and does not show.
+QStringList nameFilters(const QList<FileType>& types) {
+    QStringList filters;
+    for (const FileType& type : types) {
+        QStringList patterns;
+        for (const QString& pattern : type.patterns) {
+            patterns << caseBlindPattern(pattern);
+        }
+        filters << type.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return filters;
+}
+
+FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen) {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, (request.flags & OverwritePrompt) == 0);
+    }
+    if (!request.title.isEmpty()) {
+        dialog.setWindowTitle(request.title);
+    }
+    dialog.setDirectory(request.startFolder);
+    if (!request.fileTypes.isEmpty()) {
+        dialog.setNameFilters(nameFilters(request.fileTypes));
+    }
+    if (!request.fileName.isEmpty()) {
+        dialog.selectFile(request.fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return FileDialogAnswer::cancel();
+    }
+    return FileDialogAnswer::ok(dialog.selectedFiles().first());
+}
+
 }  // namespace
 
 void QtDialogService::messageBox(const QString& text, int style, const QString& title) {
@@ -77,6 +138,34 @@ PrinterDialogAnswer QtDialogService::printerDialog(const PrinterDialogRequest& r
         return PrinterDialogAnswer::cancel();
     }
     return PrinterDialogAnswer::ok(printing::settingsOf(printer));
+}
+
+FileDialogAnswer QtDialogService::openDialog(const FileDialogRequest& request) {
+    return runFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+FileDialogAnswer QtDialogService::saveDialog(const FileDialogRequest& request) {
+    return runFileDialog(request, QFileDialog::AcceptSave);
+}
+
+ColourDialogAnswer QtDialogService::colourDialog(const ColourDialogRequest& request) {
+    QColorDialog dialog(toQColor(request.colour), QApplication::activeWindow());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (!request.title.isEmpty()) {
+        dialog.setWindowTitle(request.title);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return ColourDialogAnswer::cancel();
+    }
+    return ColourDialogAnswer::ok(fromQColor(dialog.selectedColor()));
+}
+
+FontDialogAnswer QtDialogService::fontDialog(const FontDialogRequest& request) {
+    FontDialog dialog(request, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) {
+        return FontDialogAnswer::cancel();
+    }
+    return FontDialogAnswer::ok(dialog.choice());
 }
 
 InsertObjectAnswer QtDialogService::insertObjectDialog(const InsertObjectRequest& request) {

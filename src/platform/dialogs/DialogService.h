@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/dialogs/ColourDialogRequest.h"
+#include "platform/dialogs/FileDialogRequest.h"
+#include "platform/dialogs/FontDialogRequest.h"
 #include "platform/dialogs/InsertObjectRequest.h"
 #include "platform/printing/PrintSettings.h"
 
@@ -46,6 +49,19 @@ public:
     // A modal printer dialog; returns when the user has closed it.
     virtual PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) = 0;
 
+    // A modal dialog that chooses an existing file to open.
+    virtual FileDialogAnswer openDialog(const FileDialogRequest& request) = 0;
+
+    // A modal dialog that chooses the name to save a file under. Without the
+    // OverwritePrompt flag an existing file is taken without a question.
+    virtual FileDialogAnswer saveDialog(const FileDialogRequest& request) = 0;
+
+    // A modal colour dialog.
+    virtual ColourDialogAnswer colourDialog(const ColourDialogRequest& request) = 0;
+
+    // A modal font dialog.
+    virtual FontDialogAnswer fontDialog(const FontDialogRequest& request) = 0;
+
     // A modal insert-object dialog; returns when the user has closed it.
     virtual InsertObjectAnswer insertObjectDialog(const InsertObjectRequest& request) = 0;
 };
@@ -55,6 +71,10 @@ class QtDialogService : public DialogService {
 public:
     void messageBox(const QString& text, int style, const QString& title) override;
     PrinterDialogAnswer printerDialog(const PrinterDialogRequest& request) override;
+    FileDialogAnswer openDialog(const FileDialogRequest& request) override;
+    FileDialogAnswer saveDialog(const FileDialogRequest& request) override;
+    ColourDialogAnswer colourDialog(const ColourDialogRequest& request) override;
+    FontDialogAnswer fontDialog(const FontDialogRequest& request) override;
     InsertObjectAnswer insertObjectDialog(const InsertObjectRequest& request) override;
 };
 

@@ -19,6 +19,26 @@ PrinterDialogAnswer ScriptedDialogs::printerDialog(const PrinterDialogRequest& r
     return takeAnswer(m_printerAnswers);
 }
 
+FileDialogAnswer ScriptedDialogs::openDialog(const FileDialogRequest& request) {
+    m_openDialogs.append(request);
+    return takeAnswer(m_openAnswers);
+}
+
+FileDialogAnswer ScriptedDialogs::saveDialog(const FileDialogRequest& request) {
+    m_saveDialogs.append(request);
+    return takeAnswer(m_saveAnswers);
+}
+
+ColourDialogAnswer ScriptedDialogs::colourDialog(const ColourDialogRequest& request) {
+    m_colourDialogs.append(request);
+    return takeAnswer(m_colourAnswers);
+}
+
+FontDialogAnswer ScriptedDialogs::fontDialog(const FontDialogRequest& request) {
+    m_fontDialogs.append(request);
+    return takeAnswer(m_fontAnswers);
+}
+
 InsertObjectAnswer ScriptedDialogs::insertObjectDialog(const InsertObjectRequest& request) {
     m_insertObjectDialogs.append(request);
     return takeAnswer(m_insertObjectAnswers);

@@ -1,0 +1,356 @@
+#pragma once
+
+#include "platform/Colour.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/ControlArray.h"
+#include "platform/controls/DirListBox.h"
+#include "platform/controls/DriveListBox.h"
+#include "platform/controls/FileListBox.h"
+#include "platform/controls/Frame.h"
+#include "platform/controls/Image.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/OptionButton.h"
+#include "platform/controls/ProgressBar.h"
+#include "platform/controls/SSCommand.h"
+#include "platform/controls/SSPanel.h"
+#include "platform/controls/SSTab.h"
+#include "platform/controls/Shape.h"
+#include "platform/controls/TextBox.h"
+#include "platform/dialogs/CommonDialog.h"
+#include "platform/media/Dudedi.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/window/Window.h"
+
+namespace configurator {
+
+// The tabs of SSTab1, numbered as the tab control numbers them.
+enum ConfigTab : int {
+    HeaderNameTab = 0,
+    TextBoxTab = 1,
+    PictureSetUpTab = 2,
+    LongPictureTab = 3,
+    VideoClipTab = 4,
+    WavMidiTab = 5,
+    BackcolorTab = 6,
+    OleSecTab = 7,
+};
+
+// The Screen Configurator: the authoring window, shown modally from the main
+// screen's Options menu. It is made afresh for each showing and deleted when
+// it is unloaded, so every opening starts from the design state below (on
+// the "OLE/Sec" tab, name boxes empty, check boxes clear).
+//
+// While it is open its tabs write straight into the main screen (Form1) and
+// into the media folder; "Apply All" writes the button names and hides the
+// sample buttons whose rows are not ticked, "Cancel All" only warns. Both,
+// and the title bar's close box, unload the window; its multimedia controls
+// close their devices as it goes.
+//
+// The window's own file (Config.cpp) lays out the window, the tab strip and
+// the two closing buttons and holds the four handlers of the window. Each tab
+// has a file of its own (HeaderNameTab.cpp, TextBoxTab.cpp, …) with the
+// tab's layout and its handlers. Controls are public members under the names
+// the other windows and the tests reach them by.
+class Config : public platform::Window {
+    Q_OBJECT
+
+public:
+    explicit Config(QWidget* parent = nullptr);
+
+    // The window's foreground colour (maroon). The window draws no text of its
+    // own, so nothing shows it; its controls keep their own colours.
+    platform::OleColour ForeColor() const { return m_foreColor; }
+
+    // --- The window: the splash strip, the tab control and the two closing buttons.
+    platform::Image* Image1;
+    platform::SSTab* SSTab1;
+    platform::CommandButton* Command27;  // "Apply All"
+    platform::CommandButton* Command26;  // "Cancel All"
+
+    // --- Tab 0 "Header Name": the header editor and its dialogs.
+    platform::Label* Label3;
+    platform::Label* Label28;
+    platform::RichTextBox* header;
+    platform::SSCommand* SSCommand3;         // "Update Main & Save Header"
+    platform::SSCommand* SSCommand1;         // "Set Font And Color"
+    platform::SSCommand* SSCommand2;         // "Open .RTF File For Header"
+    platform::SSCommand* SSCommand4;         // "New Header"
+    platform::CommonDialog* CommonDialog1;   // font dialog of the header
+    platform::CommonDialog* CommonDialog9;   // open dialog of the header
+    platform::CommonDialog* CommonDialog10;  // save dialog of the header
+
+    // --- Tab 1 "Text Box ": the information editor and its dialogs.
+    platform::Label* Label4;
+    platform::RichTextBox* configtext;
+    platform::ControlArray<platform::CommandButton> Command6;  // Command6(0): "Set Font "
+    platform::CommandButton* Command9;                         // "Update Main & Save Text "
+    platform::CommandButton* Command3;                         // "Open TEXT File"
+    platform::CommandButton* Command5;                         // "Print TEXT"
+    platform::CommandButton* Command8;                         // "Set BackColor"
+    platform::CommandButton* Command7;                         // "New Text"
+    platform::CommonDialog* CommonDialog6;   // font and open dialog of the information text
+    platform::CommonDialog* CommonDialog8;   // colour dialog of the editor's background
+    platform::CommonDialog* CommonDialog11;  // save dialog of the information text
+
+    // --- Tab 2 "Picture SetUp": a file browser, the eight slot buttons and thumbnails.
+    platform::Frame* Frame2;
+    platform::DriveListBox* Drive2;
+    platform::DirListBox* Dir2;
+    platform::FileListBox* File2;
+    platform::CommandButton* Command10;  // "Picture 1" … "Picture 8"
+    platform::CommandButton* Command11;
+    platform::CommandButton* Command12;
+    platform::CommandButton* Command13;
+    platform::CommandButton* Command14;
+    platform::CommandButton* Command15;
+    platform::CommandButton* Command16;
+    platform::CommandButton* Command17;
+    platform::Image* Image4;  // thumbnails of "Picture 1" … "Picture 8"
+    platform::Image* Image5;
+    platform::Image* Image6;
+    platform::Image* Image7;
+    platform::Image* Image8;
+    platform::Image* Image9;
+    platform::Image* Image10;
+    platform::Image* Image11;
+    platform::Label* Label5;
+    platform::Image* PREVIEW;
+    platform::Label* Label8;             // the chosen file's full path
+    platform::CommandButton* Command19;  // "Clear Picture Boxes"
+
+    // --- Tab 3 "Long Picture": the long-box picture's copy and a file browser.
+    platform::Image* Image2;
+    platform::Frame* Frame1;
+    platform::Label* Label1;
+    platform::Label* Label7;  // the chosen file's full path
+    platform::DriveListBox* Drive1;
+    platform::DirListBox* Dir1;
+    platform::FileListBox* File1;
+    platform::Image* opn2;
+    platform::CommandButton* Command1;  // "Apply"
+
+    // --- Tab 4 "Video Clip": the video pick, its preview and the two video rows.
+    platform::Frame* Frame3;
+    platform::CommandButton* Command30;  // "Open .AVI File"
+    platform::SSPanel* SSPanel1;         // the video preview plays inside it
+    platform::CommandButton* Command33;  // "Preview .AVI File"
+    platform::CommandButton* Command22;  // "Stop Playback"
+    platform::CommandButton* Command23;  // "Pause Playback"
+    platform::Label* Label14;            // the chosen video file
+    platform::Dudedi* Dudedi1;           // the video preview
+    platform::CommonDialog* CommonDialog3;
+    platform::Frame* Frame8;
+    platform::ProgressBar* ProgressBar1;
+    platform::CommandButton* Command31;  // copy for video 1
+    platform::CommandButton* Command32;  // copy for video 2
+    platform::Label* Label10;
+    platform::Label* Label11;  // copied path of video 1
+    platform::Label* Label12;
+    platform::Label* Label13;  // copied path of video 2
+    platform::Label* Label15;
+    platform::TextBox* Text1;  // name of video 1
+    platform::Label* Label16;
+    platform::TextBox* Text5;  // name of video 2
+
+    // --- Tab 5 ".WAV/MIDI": the sound picks, their preview and the eight sample rows.
+    platform::Frame* Frame4;
+    platform::CommandButton* Command24;  // "Open .WAV File"
+    platform::Label* Label25;            // the chosen waveform file
+    platform::CommandButton* Command41;  // "Preview .WAV File"
+    platform::Dudedi* Dudedi2;           // the waveform and MIDI preview
+    platform::CommonDialog* CommonDialog4;
+    platform::Frame* Frame9;  // rows 1 to 6
+    platform::Dudedi* Dudedi3;
+    platform::CommandButton* Command42;  // "Open MIDI File"
+    platform::Label* Label26;            // the chosen MIDI file
+    platform::CommandButton* Command43;  // "Preview MIDI File"
+    platform::Frame* Frame10;            // rows 7 and 8
+    platform::ProgressBar* ProgressBar2;
+    platform::ProgressBar* ProgressBar3;
+    platform::CommonDialog* CommonDialog5;
+    // The rows' check boxes, out of slot order: rows 1-3 Check4-Check6, rows
+    // 4-6 Check1-Check3, rows 7 and 8 Check7 and Check8.
+    platform::CheckBox* Check1;
+    platform::CheckBox* Check2;
+    platform::CheckBox* Check3;
+    platform::CheckBox* Check4;
+    platform::CheckBox* Check5;
+    platform::CheckBox* Check6;
+    platform::CheckBox* Check7;
+    platform::CheckBox* Check8;
+    // The rows' copy buttons (rows 1 to 8): Command25, then Command34 to Command40.
+    platform::CommandButton* Command25;
+    platform::CommandButton* Command34;
+    platform::CommandButton* Command35;
+    platform::CommandButton* Command36;
+    platform::CommandButton* Command37;
+    platform::CommandButton* Command38;
+    platform::CommandButton* Command39;
+    platform::CommandButton* Command40;
+    // The rows' name boxes (rows 1 to 8).
+    platform::TextBox* Text6;
+    platform::TextBox* Text7;
+    platform::TextBox* Text8;
+    platform::TextBox* Text9;
+    platform::TextBox* Text10;
+    platform::TextBox* Text11;
+    platform::TextBox* Text12;
+    platform::TextBox* Text13;
+    // The rows' copied-path labels (rows 1 to 8).
+    platform::Label* Label17;
+    platform::Label* Label18;
+    platform::Label* Label19;
+    platform::Label* Label20;
+    platform::Label* Label21;
+    platform::Label* Label22;
+    platform::Label* Label23;
+    platform::Label* Label24;
+
+    // --- Tab 6 "Backcolor": the main screen's background colour, texture or bitmap.
+    platform::CommonDialog* CommonDialog2;
+    platform::Label* Label6;
+    platform::Label* Label9;
+    platform::CommandButton* Command29;  // "Click to Choose Background Color"
+    platform::Image* Image3;             // texture tiles: Image3, Image12 … Image18
+    platform::Image* Image12;
+    platform::Image* Image13;
+    platform::Image* Image14;
+    platform::Image* Image15;
+    platform::Image* Image16;
+    platform::Image* Image17;
+    platform::Image* Image18;
+    platform::Shape* Shape1;   // the colour preview
+    platform::Image* Image19;  // the picture preview, hidden at design
+    platform::DriveListBox* Drive5;
+    platform::DirListBox* Dir5;
+    platform::FileListBox* File5;
+    platform::CommandButton* user;  // "Use Custom Bitmap>>"
+    platform::Image* userpix;
+    platform::CommandButton* Command20;  // "Apply"
+    platform::CommandButton* Command21;  // "Reset"
+
+    // --- Tab 7 "OLE/Sec": the main screen's object, and two placeholders.
+    platform::Frame* Frame7;
+    platform::TextBox* Text4;
+    platform::CommandButton* Command28;  // "Insert OLE Object"
+    platform::CommandButton* Command4;   // "Remove OLE Object"
+    platform::Frame* Frame6;
+    platform::OptionButton* Option1;  // the window's own, not the main screen's
+    platform::OptionButton* Option2;
+    platform::Frame* Frame5;
+    platform::TextBox* Text2;
+    platform::TextBox* Text3;
+
+    // --- Handlers of the window (Config.cpp).
+    void Command27_Click();
+    void Command26_Click();
+
+    // --- Handlers of tab 0 (HeaderNameTab.cpp).
+    void SSCommand1_Click();
+    void SSCommand2_Click();
+    void SSCommand3_Click();
+    void SSCommand4_Click();
+
+    // --- Handlers of tab 1 (TextBoxTab.cpp).
+    void Command6_Click(int Index);
+    void configtext_Click();
+    void Command3_Click();
+    void Command9_Click();
+    void Command5_Click();
+    void Command8_Click();
+    void Command7_Click();
+
+    // --- Handlers of tab 4 (VideoClipTab.cpp).
+    void Command30_Click();  // "Open .AVI File"
+    void Command33_Click();  // "Preview .AVI File"
+    void Command22_Click();  // "Stop Playback"
+    void Command23_Click();  // "Pause Playback"
+    void Text1_Click();
+    void Command31_Click();  // copy for video 1
+    void Command32_Click();  // copy for video 2
+
+    // --- Handlers of tab 5 (WavMidiTab.cpp).
+    void Command24_Click();  // "Open .WAV File"
+    void Command42_Click();  // "Open MIDI File"
+    void Command41_Click();  // "Preview .WAV File"
+    void Command43_Click();  // "Preview MIDI File"
+    void Command25_Click();  // copies for samples 1 to 8
+    void Command34_Click();
+    void Command35_Click();
+    void Command36_Click();
+    void Command37_Click();
+    void Command38_Click();
+    void Command39_Click();
+    void Command40_Click();
+
+    // Handlers of tabs 2 to 7 are declared here, with their tab's group, as
+    // each tab's behaviour is built.
+
+    // --- Handlers of tab 7 (OleSecTab.cpp).
+    void Command28_Click();
+    void Command4_Click();
+    void Text2_KeyPress(int KeyAscii);
+    void Text2_Change();
+
+protected:
+    void Form_Load() override;
+    void Form_Unload() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The layout of each tab, in its tab's file; each also sets its
+    // controls' design properties.
+    void layOutHeaderNameTab();
+    void layOutTextBoxTab();
+    void layOutPictureSetUpTab();
+    void layOutLongPictureTab();
+    void layOutVideoClipTab();
+    void layOutWavMidiTab();
+    void layOutBackcolorTab();
+    void layOutOleSecTab();
+
+    // The events of the tabs whose handlers are built, in the tabs' files.
+    void connectHeaderNameTab();
+    void connectTextBoxTab();
+    void connectVideoClipTab();
+    void connectWavMidiTab();
+    void connectOleSecTab();
+
+    // The steps the two text tabs share, each told once on both editors.
+    void formatSelection(platform::CommonDialog* dialog, platform::RichTextBox* editor);
+    void openIntoEditor(platform::CommonDialog* dialog, platform::RichTextBox* editor,
+                        const QString& loadedText, const QString& loadedTitle);
+    void saveAndUpdateMain(platform::CommonDialog* dialog, platform::RichTextBox* editor,
+                           platform::RichTextBox* mainBox, const QString& updatedText);
+    void emptyEditor(platform::RichTextBox* editor);
+
+    // The steps the sound and video tabs share (MediaSteps.cpp).
+    // A waveform or MIDI pick: the dialog, then Dudedi2 opens the file.
+    void pickSoundFile(platform::CommonDialog* dialog, const QString& filter,
+                       platform::Label* chosenFile);
+    // The preview of a waveform or MIDI file on Dudedi2.
+    void previewSound(const QString& deviceType, platform::CommonDialog* dialog);
+    // What a copy makes current before it copies: the media folder, or on the
+    // MIDI rows the media folder's drive and then the folder.
+    enum class MadeCurrent { Folder, DriveAndFolder };
+    // What tells one sample or video copy button from the others.
+    struct MediaCopy {
+        platform::Label* chosenFile;
+        platform::Label* copiedPath;
+        QString slotFile;  // the fixed name in the media folder
+        platform::ProgressBar* bar;
+        int valueBeforeCopy;  // 25, or 35 on the MIDI rows
+        MadeCurrent madeCurrent;
+        QString kind;  // "Video", "Wave File", "Midi File": how the message names the file
+    };
+    void copyMediaToSlot(const MediaCopy& copy);
+
+    platform::OleColour m_foreColor = 0x00000080;
+    // The printer dialog of "Print TEXT"; the window's design names none.
+    platform::CommonDialog* m_printTextDialog = nullptr;
+    // A left button went down in configtext: its release is a click there.
+    bool m_configtextPressed = false;
+};
+
+}  // namespace configurator
