@@ -1,93 +1,20 @@
+#include "BenchBitmaps.h"
+#include "Ratios.h"
+#include "platform/Memory.h"
 #include "platform/picture/LoadPicture.h"
 
 #include <benchmark/benchmark.h>
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
-// Decoding times of the picture loader against Qt's own readers, on the
-// kinds of file a presentation's media folder holds. Qt has no metafile
-// reader, so metafiles are timed alone.
+// Decoding times of the picture loader against Qt's own reader
+// (QImage::loadFromData), on bitmaps of every depth and compression the
+// program reads and on the other kinds of file a presentation's media folder
+// holds. Qt has no metafile reader, so metafiles are timed alone.
 
 namespace {
-
-void appendU16(QByteArray& out, quint16 value) {
-    out.append(char(value & 0xff));
-    out.append(char(value >> 8));
-}
-
-void appendU32(QByteArray& out, quint32 value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(char((value >> shift) & 0xff));
-}
-
-// A 640 x 480 picture of 256 colours: bands of colour with shapes over them,
-// so that a run-length encoding of it has runs of many lengths.
-QImage slide() {
-    QImage image(640, 480, QImage::Format_RGB32);
-    QPainter painter(&image);
-    for (int band = 0; band < 16; ++band)
-        painter.fillRect(0, band * 30, 640, 30, QColor::fromHsv(band * 22, 160, 230));
-    painter.setBrush(QColor(200, 40, 40));
-    painter.drawEllipse(120, 80, 260, 260);
-    painter.setBrush(QColor(30, 60, 160));
-    painter.drawRect(400, 200, 180, 220);
-    painter.end();
-    return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-}
-
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return out;
-}
-
-// The same picture run-length encoded (RLE8), which Qt cannot write.
-QByteArray rle8(const QImage& image) {
-    QByteArray pixels;
-    for (int y = image.height() - 1; y >= 0; --y) {
-        const uchar* row = image.constScanLine(y);
-        for (int x = 0; x < image.width();) {
-            int run = 1;
-            while (x + run < image.width() && run < 255 && row[x + run] == row[x])
-                ++run;
-            pixels.append(char(run));
-            pixels.append(char(row[x]));
-            x += run;
-        }
-        pixels.append('\0');
-        pixels.append('\0');
-    }
-    pixels.append('\0');
-    pixels.append('\1');
-
-    QByteArray header;
-    appendU32(header, 40);
-    appendU32(header, quint32(image.width()));
-    appendU32(header, quint32(image.height()));
-    appendU16(header, 1);
-    appendU16(header, 8);
-    appendU32(header, 1);
-    appendU32(header, quint32(pixels.size()));
-    appendU32(header, 2835);
-    appendU32(header, 2835);
-    appendU32(header, 256);
-    appendU32(header, 0);
-    const QList<QRgb> table = image.colorTable();
-    for (int i = 0; i < 256; ++i)
-        appendU32(header, i < table.size() ? (table[i] & 0xffffff) : 0);
-    QByteArray file("BM");
-    const quint32 offset = 14 + quint32(header.size());
-    appendU32(file, offset + quint32(pixels.size()));
-    appendU32(file, 0);
-    appendU32(file, offset);
-    return file + header + pixels;
-}
 
 QByteArray corpusFile(const char* path) {
     QFile file(QStringLiteral(TOLVANE_CORPUS_DIR "/") + QLatin1String(path));
@@ -116,18 +43,6 @@ void qts(benchmark::State& state, const QByteArray& bytes, const char* format) {
     }
 }
 
-void bitmap8Ours(benchmark::State& state) {
-    ours(state, encoded(slide(), "BMP"));
-}
-void bitmap8Qt(benchmark::State& state) {
-    qts(state, encoded(slide(), "BMP"), "BMP");
-}
-void bitmapRle8Ours(benchmark::State& state) {
-    ours(state, rle8(slide()));
-}
-void bitmapRle8Qt(benchmark::State& state) {
-    qts(state, rle8(slide()), "BMP");
-}
 void iconOurs(benchmark::State& state) {
     ours(state, corpusFile("ico/pillow/python.ico"));
 }
@@ -144,12 +59,50 @@ void metafileChartEmf(benchmark::State& state) {
     ours(state, corpusFile("emf/libemf2svg/emf/test-014.emf"));
 }
 
+using bench::Layout;
+
+constexpr Layout kLayouts[] = {Layout::Bits1,  Layout::Bits4,  Layout::Bits8, Layout::Bits16,
+                               Layout::Bits24, Layout::Bits32, Layout::Rle4,  Layout::Rle8};
+
+// Paletted and run-length files hold the slide, the others a photo; all
+// are 640 x 480, the size of the main screen's long-box picture.
+QByteArray benchFile(Layout layout) {
+    const bool paletted = layout != Layout::Bits16 && layout != Layout::Bits24 &&
+                          layout != Layout::Bits32 && layout != Layout::Bits1;
+    const QImage source = paletted ? bench::slide() : bench::photo(QSize(640, 480), 1);
+    return bench::bitmapFile(source, layout);
+}
+
+// Each layout's figure beside Qt's reader on the same bytes.
+std::vector<std::pair<std::string, std::string>> registerDecoders() {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (Layout layout : kLayouts) {
+        const std::string name = std::string("bitmap ") + bench::layoutName(layout);
+        const QByteArray bytes = benchFile(layout);
+        benchmark::RegisterBenchmark((name + ", ours").c_str(), [bytes](benchmark::State& state) {
+            ours(state, bytes);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + ", Qt's reader").c_str(),
+                                     [bytes](benchmark::State& state) { qts(state, bytes, "BMP"); })
+            ->Unit(benchmark::kMicrosecond);
+        pairs.emplace_back(name + ", ours", name + ", Qt's reader");
+    }
+    // A photo of the size a camera or a phone gives, as the media folder
+    // may hold eight of.
+    const QByteArray photo =
+        bench::bitmapFile(bench::photo(QSize(1920, 1080), 1), bench::Layout::Bits24);
+    benchmark::RegisterBenchmark("photo 1920x1080 24-bit, ours", [photo](benchmark::State& state) {
+        ours(state, photo);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("photo 1920x1080 24-bit, Qt's reader",
+                                 [photo](benchmark::State& state) { qts(state, photo, "BMP"); })
+        ->Unit(benchmark::kMicrosecond);
+    pairs.emplace_back("photo 1920x1080 24-bit, ours", "photo 1920x1080 24-bit, Qt's reader");
+    return pairs;
+}
+
 }  // namespace
 
-BENCHMARK(bitmap8Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bitmap8Qt)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bitmapRle8Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bitmapRle8Qt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(iconOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(iconQt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(metafileSmallWmf)->Unit(benchmark::kMicrosecond);
@@ -158,10 +111,15 @@ BENCHMARK(metafileChartEmf)->Unit(benchmark::kMicrosecond);
 
 // Metafile text needs fonts, and fonts need a GUI application.
 int main(int argc, char** argv) {
+    // Memory kept as the program keeps it.
+    platform::setUpMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    auto pairs = registerDecoders();
+    pairs.emplace_back("iconOurs", "iconQt");
+    bench::RatioReporter reporter(std::move(pairs));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

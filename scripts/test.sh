@@ -7,7 +7,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/services.sh"
 
-install_packages "${BUILD_PACKAGES[@]}" clang-format libbenchmark-dev \
+install_packages "${BUILD_PACKAGES[@]}" clang-format libbenchmark-dev libxdamage-dev libxtst-dev \
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
     gstreamer1.0-libav gstreamer1.0-pulseaudio timgm6mb-soundfont pulseaudio pulseaudio-utils ffmpeg sox \
     cups printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev libreoffice-writer-nogui \

@@ -1,4 +1,5 @@
 #include "configurator/Config.h"
+#include "platform/Memory.h"
 #include "platform/controls/Appearance.h"
 #include "presentation/Form1.h"
 #include "presentation/Preload.h"
@@ -6,15 +7,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-#include <malloc.h>
-
 int main(int argc, char* argv[]) {
-    // Every clip played runs on threads that live only as long as it does
-    // (GStreamer's streaming threads, the sound server's, the open's worker).
-    // glibc gives each new thread an arena of its own, up to eight a core, and
-    // keeps what is freed in them: over a day of clicks the program would hold
-    // hundreds of megabytes it no longer uses. Two arenas keep it flat.
-    mallopt(M_ARENA_MAX, 2);
+    platform::setUpMemory();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

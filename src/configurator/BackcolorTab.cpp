@@ -3,6 +3,10 @@
 // Dir5, File5); Shape1 and Image19 preview it in one place.
 #include "configurator/Config.h"
 #include "configurator/ControlLayout.h"
+#include "configurator/Textures.h"
+#include "platform/ErrorMode.h"
+#include "platform/dialogs/DialogService.h"
+#include "presentation/Form1.h"
 
 #include <array>
 #include <utility>
@@ -10,6 +14,17 @@
 namespace configurator {
 
 using namespace platform;
+
+namespace {
+
+// The textures of the tiles in the order the layout below makes the tiles:
+// row by row, left before right.
+constexpr std::array<Texture, 8> kTileTextures = {
+    Texture::Marble, Texture::Wood,  Texture::Canvas, Texture::BrushedMetal,
+    Texture::Paper,  Texture::Stone, Texture::Fabric, Texture::Sky,
+};
+
+}  // namespace
 
 void Config::layOutBackcolorTab() {
     QWidget* tab = SSTab1->page(BackcolorTab);
@@ -35,8 +50,11 @@ void Config::layOutBackcolorTab() {
         {&Image15, {480, 3960, 1455, 615}},
         {&Image16, {2400, 3960, 1575, 615}},
     }};
-    for (const auto& [member, rect] : tiles) {
+    // Each tile shows one of the program's own textures, drawn once per run.
+    for (int n = 0; n < static_cast<int>(tiles.size()); ++n) {
+        const auto& [member, rect] = tiles[n];
         *member = layout::image(tab, rect);
+        (*member)->setPicture(texturePicture(kTileTextures[n]));
     }
 
     // The two previews share one place; the colour shows at design, the picture is hidden.
@@ -62,8 +80,115 @@ void Config::layOutBackcolorTab() {
     }
 }
 
-// The handlers of this tab (the colour dialog, the tiles' double clicks,
-// "Use Custom Bitmap>>", "Apply", "Reset" and the browser's events) come
-// here, after the layout.
+void Config::connectBackcolorTab() {
+    connect(Drive5, &DriveListBox::Change, this, &Config::Drive5_Change);
+    connect(Dir5, &DirListBox::Change, this, &Config::Dir5_Change);
+    connect(File5, &FileListBox::DblClick, this, &Config::File5_DblClick);
+    connect(Command29, &CommandButton::Click, this, &Config::Command29_Click);
+    connect(Image3, &Image::DblClick, this, &Config::Image3_DblClick);
+    connect(Image12, &Image::DblClick, this, &Config::Image12_DblClick);
+    connect(Image13, &Image::DblClick, this, &Config::Image13_DblClick);
+    connect(Image14, &Image::DblClick, this, &Config::Image14_DblClick);
+    connect(Image15, &Image::DblClick, this, &Config::Image15_DblClick);
+    connect(Image16, &Image::DblClick, this, &Config::Image16_DblClick);
+    connect(Image17, &Image::DblClick, this, &Config::Image17_DblClick);
+    connect(Image18, &Image::DblClick, this, &Config::Image18_DblClick);
+    connect(user, &CommandButton::Click, this, &Config::user_Click);
+    connect(Command20, &CommandButton::Click, this, &Config::Command20_Click);
+    connect(Command21, &CommandButton::Click, this, &Config::Command21_Click);
+}
+
+void Config::Drive5_Change() {
+    openDriveInFolderList(Drive5, Dir5);
+}
+
+void Config::Dir5_Change() {
+    listFolderInFileList(Dir5, File5);
+}
+
+// The picked file goes to "Use Custom Bitmap>>" and its own preview; it
+// reaches the picture preview only through a click on that button. The
+// colour preview goes, so that a colour "Apply" cannot follow by mistake.
+void Config::File5_DblClick() {
+    user->setText(pickedFilePath(File5));
+    loadIntoPreview(user->text(), userpix);
+    Shape1->setVisible(false);
+}
+
+// "Click to Choose Background Color": the dialog opens on the colour it
+// returned last (black before the first); a cancel changes nothing.
+void Config::Command29_Click() {
+    CommonDialog2->setCancelError(true);
+    stopOnFailure([this] {
+        CommonDialog2->setFlags(1);
+        CommonDialog2->setAction(CommonDialog::ActionColour);
+        Shape1->setBackColor(CommonDialog2->Color());
+        Image19->setVisible(false);
+        Shape1->setVisible(true);
+    });
+}
+
+void Config::Image3_DblClick() {
+    previewBackgroundPicture(Image3);
+}
+void Config::Image12_DblClick() {
+    previewBackgroundPicture(Image12);
+}
+void Config::Image13_DblClick() {
+    previewBackgroundPicture(Image13);
+}
+void Config::Image14_DblClick() {
+    previewBackgroundPicture(Image14);
+}
+void Config::Image15_DblClick() {
+    previewBackgroundPicture(Image15);
+}
+void Config::Image16_DblClick() {
+    previewBackgroundPicture(Image16);
+}
+void Config::Image17_DblClick() {
+    previewBackgroundPicture(Image17);
+}
+void Config::Image18_DblClick() {
+    previewBackgroundPicture(Image18);
+}
+
+// "Use Custom Bitmap>>": the file picked in File5 (none before a pick).
+void Config::user_Click() {
+    previewBackgroundPicture(userpix);
+}
+
+void Config::previewBackgroundPicture(const Image* source) {
+    Shape1->setVisible(false);
+    Image19->setPicture(source->Picture());
+    Image19->setVisible(true);
+}
+
+// "Apply": the visible preview goes to the main screen, the picture as its
+// background picture (an empty one takes the picture away), the colour as
+// its background colour; with neither visible, nothing does. Each leaves
+// the other as it was.
+void Config::Command20_Click() {
+    dialogs::MsgBox(QStringLiteral("Main Display Screen will be updated with the color selection"),
+                    64, QStringLiteral("Apply Update"));
+    auto* main = presentation::Form1::instance();
+    if (main == nullptr) {
+        return;
+    }
+    if (Image19->Visible()) {
+        main->setPicture(Image19->Picture());
+    } else if (Shape1->Visible()) {
+        main->setBackColor(Shape1->BackColor());
+    }
+}
+
+// "Reset": the previews only, to colour 7 (a red all but black); the main
+// screen changes at the next "Apply".
+void Config::Command21_Click() {
+    Shape1->setVisible(true);
+    Shape1->setBackColor(7);
+    Image19->setVisible(false);
+    dialogs::MsgBox(QStringLiteral("Settings Restored"), 64, QStringLiteral("Reset"));
+}
 
 }  // namespace configurator

@@ -63,6 +63,9 @@ Config::Config(QWidget* parent) : Window(parent) {
     connect(Command26, &CommandButton::Click, this, &Config::Command26_Click);
     connectHeaderNameTab();
     connectTextBoxTab();
+    connectPictureSetUpTab();
+    connectLongPictureTab();
+    connectBackcolorTab();
     connectVideoClipTab();
     connectWavMidiTab();
     connectOleSecTab();

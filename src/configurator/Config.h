@@ -261,6 +261,27 @@ public:
     void Command8_Click();
     void Command7_Click();
 
+    // --- Handlers of tab 2 (PictureSetUpTab.cpp): its file browser, the slot
+    // buttons "Picture 1" … "Picture 8" and "Clear Picture Boxes".
+    void Drive2_Change();
+    void Dir2_Change();
+    void File2_Click();
+    void Command10_Click();
+    void Command11_Click();
+    void Command12_Click();
+    void Command13_Click();
+    void Command14_Click();
+    void Command15_Click();
+    void Command16_Click();
+    void Command17_Click();
+    void Command19_Click();
+
+    // --- Handlers of tab 3 (LongPictureTab.cpp): its file browser and "Apply".
+    void Drive1_Change();
+    void Dir1_Change();
+    void File1_Click();
+    void Command1_Click();
+
     // --- Handlers of tab 4 (VideoClipTab.cpp).
     void Command30_Click();  // "Open .AVI File"
     void Command33_Click();  // "Preview .AVI File"
@@ -284,8 +305,23 @@ public:
     void Command39_Click();
     void Command40_Click();
 
-    // Handlers of tabs 2 to 7 are declared here, with their tab's group, as
-    // each tab's behaviour is built.
+    // --- Handlers of tab 6 (BackcolorTab.cpp): its file browser, the colour
+    // dialog, the texture tiles, "Use Custom Bitmap>>", "Apply" and "Reset".
+    void Drive5_Change();
+    void Dir5_Change();
+    void File5_DblClick();
+    void Command29_Click();
+    void Image3_DblClick();
+    void Image12_DblClick();
+    void Image13_DblClick();
+    void Image14_DblClick();
+    void Image15_DblClick();
+    void Image16_DblClick();
+    void Image17_DblClick();
+    void Image18_DblClick();
+    void user_Click();
+    void Command20_Click();
+    void Command21_Click();
 
     // --- Handlers of tab 7 (OleSecTab.cpp).
     void Command28_Click();
@@ -313,6 +349,9 @@ private:
     // The events of the tabs whose handlers are built, in the tabs' files.
     void connectHeaderNameTab();
     void connectTextBoxTab();
+    void connectPictureSetUpTab();
+    void connectLongPictureTab();
+    void connectBackcolorTab();
     void connectVideoClipTab();
     void connectWavMidiTab();
     void connectOleSecTab();
@@ -324,6 +363,26 @@ private:
     void saveAndUpdateMain(platform::CommonDialog* dialog, platform::RichTextBox* editor,
                            platform::RichTextBox* mainBox, const QString& updatedText);
     void emptyEditor(platform::RichTextBox* editor);
+
+    // The steps the three file browsers share (FileBrowserSteps.cpp). Each
+    // tells the author in one line what could not be read and leaves the
+    // window as usable as before.
+    void openDriveInFolderList(platform::DriveListBox* drive, platform::DirListBox* folders);
+    // The full path of the file picked in `files`: its folder, a separator
+    // unless the folder's path already ends in one (a volume's root), and the
+    // file's name.
+    static QString pickedFilePath(const platform::FileListBox* files);
+    void listFolderInFileList(platform::DirListBox* folders, platform::FileListBox* files);
+    // Loads the picture file `fileName` into `preview`, or empties the preview
+    // when it cannot be loaded.
+    void loadIntoPreview(const QString& fileName, platform::Image* preview);
+
+    // A slot button of tab 2: the thumbnail takes the preview, and the chosen
+    // file is copied onto the slot's file in the media folder.
+    void copyPictureToSlot(int slot, platform::Image* thumbnail);
+    // A texture tile or "Use Custom Bitmap>>": `source`'s picture becomes the
+    // picture preview, which takes the colour preview's place.
+    void previewBackgroundPicture(const platform::Image* source);
 
     // The steps the sound and video tabs share (MediaSteps.cpp).
     // A waveform or MIDI pick: the dialog, then Dudedi2 opens the file.

@@ -1,8 +1,10 @@
 // Tab 3 "Long Picture": the tab's copy of the main screen's long-box picture,
-// and a file browser (Drive1, Dir1, File1) with a preview to replace it from.
+// and a file browser (Drive1, Dir1, File1) with a preview to replace it from;
+// "Apply" puts the preview into both long-box pictures.
 #include "configurator/Config.h"
 #include "configurator/ControlLayout.h"
 #include "presentation/BuiltInPictures.h"
+#include "presentation/Form1.h"
 
 namespace configurator {
 
@@ -35,7 +37,34 @@ void Config::layOutLongPictureTab() {
     Command1->setFont(classicFont(QStringLiteral("MS Sans Serif"), 9.75, FontWeight::Bold));
 }
 
-// The handlers of this tab (the browser's drive, folder and file events and
-// "Apply") come here, after the layout.
+void Config::connectLongPictureTab() {
+    connect(Drive1, &DriveListBox::Change, this, &Config::Drive1_Change);
+    connect(Dir1, &DirListBox::Change, this, &Config::Dir1_Change);
+    connect(File1, &FileListBox::Click, this, &Config::File1_Click);
+    connect(Command1, &CommandButton::Click, this, &Config::Command1_Click);
+}
+
+void Config::Drive1_Change() {
+    openDriveInFolderList(Drive1, Dir1);
+}
+
+void Config::Dir1_Change() {
+    listFolderInFileList(Dir1, File1);
+}
+
+void Config::File1_Click() {
+    Label7->setText(pickedFilePath(File1));
+    loadIntoPreview(Label7->Caption(), opn2);
+}
+
+// "Apply": the previewed picture (none before a pick) becomes the tab's copy
+// of the long-box picture and, as the tab's instruction text promises, the
+// main screen's long-box picture, which keeps it until the program ends.
+void Config::Command1_Click() {
+    Image2->setPicture(opn2->Picture());
+    if (auto* main = presentation::Form1::instance()) {
+        main->Image1->setPicture(opn2->Picture());
+    }
+}
 
 }  // namespace configurator

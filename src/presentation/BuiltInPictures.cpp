@@ -59,9 +59,8 @@ QImage iconImage(int side) {
     return result;
 }
 
-}  // namespace
-
-platform::Picture longBoxPicture() {
+// Painted and dithered, which takes several milliseconds.
+platform::Picture drawLongBoxPicture() {
     QImage image(640, 480, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -96,9 +95,17 @@ platform::Picture longBoxPicture() {
     return platform::Picture(image.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither));
 }
 
+}  // namespace
+
+platform::Picture longBoxPicture() {
+    // Drawn at the first call only; every main screen shares the one image.
+    static const platform::Picture picture = drawLongBoxPicture();
+    return picture;
+}
+
 QIcon programIcon() {
-    // Drawn once: every window that shows it then shares one icon, whose
-    // scaled pixmaps Qt's pixmap cache keeps once instead of once a window.
+    // Drawn at the first call only, into one icon that every window then
+    // shares: Qt's pixmap cache keeps its scaled pixmaps once, not once a window.
     static const QIcon* const icon = [] {
         auto* drawn = new QIcon;
         drawn->addPixmap(QPixmap::fromImage(iconImage(32)));

@@ -5,6 +5,7 @@
 #include "platform/controls/Appearance.h"
 #include "platform/media/Mci.h"
 #include "platform/picture/LoadPicture.h"
+#include "platform/picture/PictureBatch.h"
 #include "platform/printing/Printer.h"
 #include "platform/window/ContextMenus.h"
 #include "platform/window/WindowHandles.h"
@@ -31,6 +32,14 @@ std::function<void()>& configuratorOpener() {
 
 constexpr OleColour kBlue = 0x00FF0000;
 
+// The eight picture files, after `folder` (empty for relative names).
+QStringList pictureFiles(const QString& folder) {
+    QStringList names;
+    for (int n = 0; n < mediafolder::kPictureSlots; ++n)
+        names << folder + mediafolder::pictureFile(n);
+    return names;
+}
+
 }  // namespace
 
 Form1::Form1(QWidget* parent) : Window(parent) {
@@ -43,6 +52,9 @@ Form1::Form1(QWidget* parent) : Window(parent) {
     setWindowState(WindowState::Maximised);
     setWindowIcon(programIcon());
     setBackColor(systemColour(SystemColour::ButtonFace));
+    // A background picture the configurator hands over is repeated from the
+    // top-left corner, so a small texture covers the whole maximised screen.
+    setPictureLayout(PictureLayout::Tiled);
     layOutControls();
     buildOptionsMenu();
     connectMediaButtons();
@@ -186,17 +198,22 @@ void Form1::Form_Load() {
     // The media folder's path with one separator at its end, for the joined names below.
     const QString folder = mediafolder::joinedPathWithTest(QString());
 
+    // The eight files are decoded once, all at once, for both animations;
+    // each step below still opens its file and takes the picture only while
+    // the file is the one decoded.
+    const PictureBatch pictures(pictureFiles(folder));
+
     // Step-by-step from here to the end: each load that fails is skipped.
     for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] {
-            TegoAnim1->SetFramePicture(n, LoadPicture(folder + mediafolder::pictureFile(n)));
+            TegoAnim1->SetFramePicture(n, pictures.load(folder + mediafolder::pictureFile(n)));
         });
     }
     step([this] { TegoAnim2->SetFrameCount(8); });
     makeMediaDriveAndFolderCurrent();
     for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
         step([&] {
-            TegoAnim2->SetFramePicture(n, LoadPicture(folder + mediafolder::pictureFile(n)));
+            TegoAnim2->SetFramePicture(n, pictures.load(folder + mediafolder::pictureFile(n)));
         });
     }
     makeMediaDriveAndFolderCurrent();
@@ -209,13 +226,18 @@ void Form1::Form_Activate() {
     setMousePointer(MousePointer::Default);
     makeMediaDriveAndFolderCurrent();
 
-    // Step-by-step: relative names, found in the media folder just made current.
+    // Relative names, found in the media folder just made current; each file
+    // decoded once for both animations, and not at all while it is the file
+    // decoded at an earlier load (LoadPicture's cache).
+    const PictureBatch pictures(pictureFiles(QString()));
+
+    // Step-by-step from here to the end.
     for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
-        step([&] { TegoAnim1->SetFramePicture(n, LoadPicture(mediafolder::pictureFile(n))); });
+        step([&] { TegoAnim1->SetFramePicture(n, pictures.load(mediafolder::pictureFile(n))); });
     }
     makeMediaDriveAndFolderCurrent();
     for (int n = 0; n < mediafolder::kPictureSlots; ++n) {
-        step([&] { TegoAnim2->SetFramePicture(n, LoadPicture(mediafolder::pictureFile(n))); });
+        step([&] { TegoAnim2->SetFramePicture(n, pictures.load(mediafolder::pictureFile(n))); });
     }
     makeMediaDriveAndFolderCurrent();
     step([this] { RichTextBox1->LoadFile(mediafolder::kHeaderText, 0); });

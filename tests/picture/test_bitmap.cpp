@@ -38,6 +38,7 @@ class BitmapTest : public QObject {
 private slots:
     void decodesHandBuiltBitmaps_data();
     void decodesHandBuiltBitmaps();
+    void scalesEvery16BitValueInPicturesLargeAndSmall();
     void rejectsUnreadableBitmaps_data();
     void rejectsUnreadableBitmaps();
     void refusesHugeDimensionsBeforeAllocating_data();
@@ -167,6 +168,42 @@ void BitmapTest::decodesHandBuiltBitmaps() {
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x)
             QCOMPARE(image.pixel(x, y), expected[y * size.width() + x]);
+    }
+}
+
+void BitmapTest::scalesEvery16BitValueInPicturesLargeAndSmall() {
+    // Every 16-bit value once, in a picture large enough to be decoded
+    // through a table of all values and, row by row, in pictures small
+    // enough to be decoded channel by channel: each channel scaled to 8
+    // bits, rounded to the nearest.
+    const QList<QRgb> masks{0xf800, 0x07e0, 0x001f};
+    const auto scaled = [](quint32 value, quint32 max) {
+        return int((value * 255 + max / 2) / max);
+    };
+    const auto expected = [&](quint32 v) {
+        return qRgb(scaled((v >> 11) & 0x1f, 31), scaled((v >> 5) & 0x3f, 63),
+                    scaled(v & 0x1f, 31));
+    };
+    QByteArray all;
+    for (quint32 v = 0; v < 65536; ++v) {
+        all.append(char(v & 0xff));
+        all.append(char(v >> 8));
+    }
+    // Top-down, so that row y holds the values from 256 * y.
+    const QImage large =
+        argb(formats::decodePicture(bitmapFile({40, 256, -256, 16, kBitmapBitFields, masks, all}))
+                 .image());
+    QCOMPARE(large.size(), QSize(256, 256));
+    for (int y = 0; y < 256; ++y) {
+        const QImage row =
+            argb(formats::decodePicture(bitmapFile({40, 256, 1, 16, kBitmapBitFields, masks,
+                                                    all.sliced(y * 512, 512)}))
+                     .image());
+        for (int x = 0; x < 256; ++x) {
+            const QRgb want = expected(quint32(y * 256 + x));
+            if (large.pixel(x, y) != want || row.pixel(x, 0) != want)
+                QFAIL(qPrintable(QStringLiteral("value %1").arg(y * 256 + x)));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The controls' own behaviour, driven with real mouse events.
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/Frame.h"
+#include "platform/controls/Image.h"
 #include "platform/controls/OptionButton.h"
 #include "platform/controls/SSOption.h"
 #include "platform/controls/StatusBar.h"
@@ -135,6 +136,23 @@ private slots:
         QCOMPARE(doubleClicks.count(), 1);
         QTest::mouseDClick(button, Qt::RightButton, {}, QPoint(8, 10));
         QCOMPARE(doubleClicks.count(), 1);
+    }
+
+    // A double click raises Click for its first press and release, then
+    // DblClick; its own release is no second Click.
+    void imageRaisesOneClickThenDblClickOnADoubleClick() {
+        QWidget window;
+        auto* image = new Image(&window);
+        image->setGeometry(0, 0, 40, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList events;
+        connect(image, &Image::Click, [&] { events << "Click"; });
+        connect(image, &Image::DblClick, [&] { events << "DblClick"; });
+        QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 15));
+        QCOMPARE(events, QStringList({"Click", "DblClick"}));
+        QTest::mouseDClick(window.windowHandle(), Qt::RightButton, {}, QPoint(20, 15));
+        QCOMPARE(events.size(), 2);
     }
 
     void commandButtonWrapsItsCaptionAndTakesItsColour() {

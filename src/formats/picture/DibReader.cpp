@@ -3,10 +3,13 @@
 #include "formats/picture/ByteReader.h"
 
 #include <QList>
+#include <QtEndian>
 
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace formats::picture::dib {
 
@@ -68,6 +71,10 @@ enum Compression : quint32 {
 };
 
 constexpr int kMaxPaletteEntries = 256;
+
+// From how many pixels on a 16-bit picture is decoded through a table of
+// every possible pixel (65536 entries) rather than through its channels.
+constexpr qint64 kWholePixelTableFrom = 65536;
 
 // A run-length image can describe many pixels with few bytes, and skipped
 // pixels cost nothing in the file at all. A real file still holds at least a
@@ -156,51 +163,117 @@ Result<Header> readHeader(const ByteReader& reader, qint64 offset) {
 }
 
 // One colour channel of a bit-field pixel, scaled to 8 bits so that a full
-// 5-bit value is 0xff and not 0xf8.
-struct Channel {
-    quint32 mask = 0;
-    int shift = 0;
-    int bits = 0;
-
-    explicit Channel(quint32 m) : mask(m) {
-        if (mask == 0)
+// 5-bit value is 0xff and not 0xf8. Channels of up to 16 bits are scaled
+// through a table made once per picture, so that no pixel costs a division;
+// an empty mask gives `absent` for every pixel.
+class Channel {
+public:
+    explicit Channel(quint32 mask, quint8 absent = 0) : m_mask(mask) {
+        if (mask == 0) {
+            m_table = {absent};
             return;
-        shift = std::countr_zero(mask);
-        bits = int(std::bit_width(mask >> shift));
+        }
+        m_shift = std::countr_zero(mask);
+        m_bits = int(std::bit_width(mask >> m_shift));
+        if (m_bits <= kMaxTableBits) {
+            m_table.resize(size_t(1) << m_bits);
+            for (size_t value = 0; value < m_table.size(); ++value)
+                m_table[value] = scale(value);
+        }
     }
 
-    int operator()(quint32 pixel) const {
-        if (bits == 0)
-            return 0;
-        const quint64 value = (pixel & mask) >> shift;
-        if (bits == 8)
-            return int(value);
-        const quint64 max = (quint64(1) << bits) - 1;
-        return int((value * 255 + max / 2) / max);
+    bool tabled() const { return !m_table.empty(); }
+
+    // A tabled channel's table, held apart from the channel so that the
+    // compiler keeps it in registers through a row.
+    struct Lookup {
+        const quint8* table;
+        quint32 mask;
+        int shift;
+        quint8 operator()(quint32 pixel) const { return table[(pixel & mask) >> shift]; }
+    };
+    Lookup lookup() const { return {m_table.data(), m_mask, m_shift}; }
+
+    quint32 operator()(quint32 pixel) const {
+        return tabled() ? lookup()(pixel) : scale((pixel & m_mask) >> m_shift);
     }
+
+private:
+    static constexpr int kMaxTableBits = 16;
+
+    quint8 scale(quint64 value) const {
+        if (m_bits == 8)
+            return quint8(value);
+        const quint64 max = (quint64(1) << m_bits) - 1;
+        return quint8((value * 255 + max / 2) / max);
+    }
+
+    quint32 m_mask = 0;
+    int m_shift = 0;
+    int m_bits = 0;
+    std::vector<quint8> m_table;
 };
 
-QImage newImage(qint64 width, qint64 height, QRgb fill) {
-    QImage image(int(width), int(height), QImage::Format_ARGB32);
-    if (!image.isNull())
-        image.fill(fill);
-    return image;
+// A new image whose pixels the decoder sets; null when there is no memory for it.
+QImage newImage(qint64 width, qint64 height, QImage::Format format) {
+    return QImage(int(width), int(height), format);
+}
+
+// A little-endian word of the pixel data; the rows need not be aligned.
+quint32 loadU32(const uchar* p) {
+    quint32 value = 0;
+    std::memcpy(&value, p, sizeof value);
+    return qFromLittleEndian(value);
+}
+
+// The palette padded with black to 256 entries, so that any index of up to
+// 8 bits picks a colour without a check.
+std::array<QRgb, kMaxPaletteEntries> fullPalette(const QList<QRgb>& palette) {
+    std::array<QRgb, kMaxPaletteEntries> colours{};
+    colours.fill(qRgb(0, 0, 0));
+    std::copy_n(palette.cbegin(), std::min<qsizetype>(palette.size(), kMaxPaletteEntries),
+                colours.begin());
+    return colours;
+}
+
+// One row of 1, 2 or 4-bit indices, the leftmost pixel in a byte's highest
+// bits, unpacked to one byte each: whole bytes first, then the few pixels of
+// the last byte, so that no pixel costs a division.
+void unpackIndices(const uchar* src, int width, int bitsPerPixel, uchar* dst) {
+    const int perByte = 8 / bitsPerPixel;
+    const int mask = (1 << bitsPerPixel) - 1;
+    const int whole = width / perByte;
+    if (bitsPerPixel == 4) {
+        for (int i = 0; i < whole; ++i) {
+            dst[2 * i] = uchar(src[i] >> 4);
+            dst[2 * i + 1] = uchar(src[i] & 0x0f);
+        }
+    } else {
+        for (int i = 0; i < whole; ++i) {
+            const int byte = src[i];
+            for (int k = 0; k < perByte; ++k)
+                dst[perByte * i + k] = uchar((byte >> (8 - bitsPerPixel * (k + 1))) & mask);
+        }
+    }
+    for (int x = whole * perByte, k = 0; x < width; ++x, ++k)
+        dst[x] = uchar((src[whole] >> (8 - bitsPerPixel * (k + 1))) & mask);
 }
 
 // Index runs: counted runs of one index, absolute runs of several, and the
 // escapes for end of line, end of bitmap and a jump ahead. Rows run
-// bottom-up. Indices go to `indices`; `written` (same layout) marks each
-// pixel a run reaches. Returns how many were reached: positions only move
-// right and up, so no pixel is counted twice. Data that ends before the end
-// of bitmap and before the last row is an error: the file was cut short
-// (or is still being written), and a part of it is no picture to show.
-Result<qint64> decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage& written) {
+// bottom-up. Indices go to `indices`; `written` (same layout), when given,
+// marks each pixel a run reaches. Returns how many were reached: positions
+// only move right and up, so no pixel is counted twice. Data that ends
+// before the end of bitmap and before the last row is an error: the file was
+// cut short (or is still being written), and a part of it is no picture to
+// show.
+Result<qint64> decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, QImage* written) {
     const Error cutShort =
         badData(QStringLiteral("the run-length data ends before the end of the picture"));
     const qint64 width = indices.width();
     const qint64 height = indices.height();
     uchar* const pixels = indices.bits();
-    uchar* const marks = written.bits();
+    uchar* const marks = written ? written->bits() : nullptr;
     const qint64 bytesPerLine = indices.bytesPerLine();
     qint64 x = 0;
     qint64 y = 0;  // counted from the bottom
@@ -209,7 +282,8 @@ Result<qint64> decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, 
     // Only called while y < height and with x + n <= width.
     const auto span = [&](qint64 n) {
         const qint64 offset = (height - 1 - y) * bytesPerLine + x;
-        std::memset(marks + offset, 1, size_t(n));
+        if (marks)
+            std::memset(marks + offset, 1, size_t(n));
         count += n;
         return pixels + offset;
     };
@@ -224,11 +298,18 @@ Result<qint64> decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, 
             const qint64 n = qMin<qint64>(*length, qMax<qint64>(0, width - x));
             if (n > 0) {
                 uchar* out = span(n);
-                if (fourBit) {
-                    for (qint64 i = 0; i < n; ++i)
-                        out[i] = (i & 1) ? (*value & 0x0f) : (*value >> 4);
+                const uchar high = fourBit ? uchar(*value >> 4) : *value;
+                const uchar low = fourBit ? uchar(*value & 0x0f) : *value;
+                if (high == low) {
+                    std::memset(out, high, size_t(n));
                 } else {
-                    std::memset(out, *value, size_t(n));
+                    // Two indices taking turns.
+                    for (qint64 i = 0; i + 1 < n; i += 2) {
+                        out[i] = high;
+                        out[i + 1] = low;
+                    }
+                    if (n & 1)
+                        out[n - 1] = high;
                 }
             }
             x += *length;
@@ -260,10 +341,11 @@ Result<qint64> decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, 
                 const qint64 shown = qMin<qint64>(n, qMax<qint64>(0, width - x));
                 if (shown > 0) {
                     uchar* out = span(shown);
-                    for (qint64 i = 0; i < shown; ++i) {
-                        const quint8 byte = quint8((*run)[fourBit ? i / 2 : i]);
-                        out[i] = fourBit ? ((i % 2) ? (byte & 0x0f) : (byte >> 4)) : byte;
-                    }
+                    const auto* in = reinterpret_cast<const uchar*>(run->data());
+                    if (fourBit)
+                        unpackIndices(in, int(shown), 4, out);
+                    else
+                        std::memcpy(out, in, size_t(shown));
                 }
                 x += n;
                 p += bytes + (bytes & 1);
@@ -274,7 +356,8 @@ Result<qint64> decodeRle(const ByteReader& bits, bool fourBit, QImage& indices, 
     return count;
 }
 
-// Pixel rows of 1 to 32 bits. Rows are padded to 32 bits.
+// Pixel rows of 1 to 32 bits into an ARGB image, every pixel written. Rows
+// are padded to 32 bits.
 void decodeRows(const uchar* data, qint64 stride, const Header& h, const QList<QRgb>& palette,
                 bool useAlpha, QImage& image) {
     const int width = image.width();
@@ -286,10 +369,32 @@ void decodeRows(const uchar* data, qint64 stride, const Header& h, const QList<Q
         else
             masks = {0x00ff0000, 0x0000ff00, 0x000000ff, useAlpha ? 0xff000000 : 0};
     }
-    const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
     const bool hasAlpha = masks[3] != 0;
-    const bool plain32 = masks[0] == 0x00ff0000 && masks[1] == 0x0000ff00 && masks[2] == 0xff;
-    const int paletteSize = int(palette.size());
+    // Blue, green and red bytes in the order of the picture's own pixels,
+    // with the alpha byte, if any, where the picture keeps it.
+    const bool plain32 = h.bitCount == 32 && masks[0] == 0x00ff0000 && masks[1] == 0x0000ff00 &&
+                         masks[2] == 0x000000ff && (masks[3] == 0 || masks[3] == 0xff000000);
+    const bool bitFields = (h.bitCount == 16 || h.bitCount == 32) && !plain32;
+    std::optional<std::array<Channel, 4>> channels;
+    if (bitFields)
+        channels.emplace(std::array<Channel, 4>{Channel(masks[0]), Channel(masks[1]),
+                                                Channel(masks[2]), Channel(masks[3], 255)});
+    // A large 16-bit picture is cheaper through one table of every pixel
+    // value than through its channels' tables.
+    std::vector<QRgb> wholePixels;
+    if (h.bitCount == 16 && qint64(width) * height >= kWholePixelTableFrom) {
+        // Masks of a 16-bit picture have at most 16 bits: every channel is tabled.
+        const auto& [red, green, blue, alpha] = *channels;
+        const Channel::Lookup rl = red.lookup(), gl = green.lookup(), bl = blue.lookup(),
+                              al = alpha.lookup();
+        wholePixels.resize(size_t(1) << 16);
+        for (quint32 v = 0; v < wholePixels.size(); ++v)
+            wholePixels[v] = (quint32(al(v)) << 24) | (quint32(rl(v)) << 16) |
+                             (quint32(gl(v)) << 8) | quint32(bl(v));
+    }
+    const std::array<QRgb, kMaxPaletteEntries> colours =
+        h.bitCount <= 8 ? fullPalette(palette) : std::array<QRgb, kMaxPaletteEntries>{};
+    std::vector<uchar> indices(h.bitCount < 8 ? size_t(width) : 0);
 
     for (int r = 0; r < height; ++r) {
         const uchar* src = data + stride * r;
@@ -297,37 +402,65 @@ void decodeRows(const uchar* data, qint64 stride, const Header& h, const QList<Q
         switch (h.bitCount) {
             case 1:
             case 2:
-            case 4: {
-                const int bpp = h.bitCount;
-                const int perByte = 8 / bpp;
-                const int valueMask = (1 << bpp) - 1;
-                for (int x = 0; x < width; ++x) {
-                    const int shift = 8 - bpp * (x % perByte + 1);
-                    const int index = (src[x / perByte] >> shift) & valueMask;
-                    dst[x] = index < paletteSize ? palette[index] : qRgb(0, 0, 0);
-                }
+            case 4:
+                unpackIndices(src, width, h.bitCount, indices.data());
+                for (int x = 0; x < width; ++x)
+                    dst[x] = colours[indices[size_t(x)]];
                 break;
-            }
             case 8:
                 for (int x = 0; x < width; ++x)
-                    dst[x] = src[x] < paletteSize ? palette[src[x]] : qRgb(0, 0, 0);
+                    dst[x] = colours[src[x]];
                 break;
-            case 24:
-                for (int x = 0; x < width; ++x, src += 3)
-                    dst[x] = qRgb(src[2], src[1], src[0]);
+            case 24: {
+                // Four pixels from the three words that hold them, then the
+                // last few one at a time.
+                int x = 0;
+                for (; x + 4 <= width; x += 4, src += 12) {
+                    const quint32 a = loadU32(src);
+                    const quint32 b = loadU32(src + 4);
+                    const quint32 c = loadU32(src + 8);
+                    dst[x] = 0xff000000u | a;
+                    dst[x + 1] = 0xff000000u | (a >> 24) | (b << 8);
+                    dst[x + 2] = 0xff000000u | (b >> 16) | (c << 16);
+                    dst[x + 3] = 0xff000000u | (c >> 8);
+                }
+                for (; x < width; ++x, src += 3)
+                    dst[x] = 0xff000000u | (quint32(src[2]) << 16) | (quint32(src[1]) << 8) |
+                             quint32(src[0]);
                 break;
-            case 16:
-            case 32: {
+            }
+            case 32:
+                if (plain32) {
+                    // The bytes are already those of an ARGB pixel.
+                    const quint32 opaque = hasAlpha ? 0 : 0xff000000u;
+                    for (int x = 0; x < width; ++x, src += 4)
+                        dst[x] = loadU32(src) | opaque;
+                    break;
+                }
+                [[fallthrough]];
+            case 16: {
+                const auto& [red, green, blue, alpha] = *channels;
                 const int bytes = h.bitCount / 8;
+                if (!wholePixels.empty()) {
+                    const QRgb* table = wholePixels.data();
+                    for (int x = 0; x < width; ++x, src += 2)
+                        dst[x] = table[src[0] | (src[1] << 8)];
+                    break;
+                }
+                if (red.tabled() && green.tabled() && blue.tabled() && alpha.tabled()) {
+                    const Channel::Lookup rl = red.lookup(), gl = green.lookup(),
+                                          bl = blue.lookup(), al = alpha.lookup();
+                    for (int x = 0; x < width; ++x, src += bytes) {
+                        const quint32 v =
+                            bytes == 2 ? quint32(src[0] | (src[1] << 8)) : loadU32(src);
+                        dst[x] = (quint32(al(v)) << 24) | (quint32(rl(v)) << 16) |
+                                 (quint32(gl(v)) << 8) | quint32(bl(v));
+                    }
+                    break;
+                }
                 for (int x = 0; x < width; ++x, src += bytes) {
-                    const quint32 v = bytes == 2
-                                          ? quint32(src[0] | (src[1] << 8))
-                                          : quint32(src[0]) | (quint32(src[1]) << 8) |
-                                                (quint32(src[2]) << 16) | (quint32(src[3]) << 24);
-                    if (plain32 && bytes == 4)
-                        dst[x] = qRgba(src[2], src[1], src[0], hasAlpha ? alpha(v) : 255);
-                    else
-                        dst[x] = qRgba(red(v), green(v), blue(v), hasAlpha ? alpha(v) : 255);
+                    const quint32 v = bytes == 2 ? quint32(src[0] | (src[1] << 8)) : loadU32(src);
+                    dst[x] = qRgba(int(red(v)), int(green(v)), int(blue(v)), int(alpha(v)));
                 }
                 break;
             }
@@ -337,31 +470,32 @@ void decodeRows(const uchar* data, qint64 stride, const Header& h, const QList<Q
     }
 }
 
-// Rows of 1 to 8 bits as an indexed image. Indices past the palette's end
-// show black, as the palette is padded to 256 entries with it.
+// Rows of 1 to 8 bits as a paletted image: two-colour pictures as one bit a
+// pixel (QImage::Format_Mono, whose rows are the file's own rows), the
+// others as one byte a pixel. Indices past the palette's end show black, as
+// the palette is padded with it.
 QImage indexedImage(const uchar* data, qint64 stride, const Header& h, const QList<QRgb>& palette) {
-    QImage image(int(h.width), int(h.height), QImage::Format_Indexed8);
+    const int bpp = h.bitCount;
+    QImage image =
+        newImage(h.width, h.height, bpp == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
     if (image.isNull())
         return image;
     QList<QRgb> table = palette;
-    table.resize(kMaxPaletteEntries, qRgb(0, 0, 0));
+    table.resize(bpp == 1 ? 2 : kMaxPaletteEntries, qRgb(0, 0, 0));
     image.setColorTable(table);
     const int width = image.width();
     const int height = image.height();
     uchar* const pixels = image.bits();
     const qint64 bytesPerLine = image.bytesPerLine();
-    const int bpp = h.bitCount;
-    const int perByte = 8 / bpp;
-    const int valueMask = (1 << bpp) - 1;
     for (int r = 0; r < height; ++r) {
         const uchar* src = data + stride * r;
         uchar* dst = pixels + bytesPerLine * (h.topDown ? r : height - 1 - r);
-        if (bpp == 8) {
+        if (bpp == 8)
             std::memcpy(dst, src, size_t(width));
-            continue;
-        }
-        for (int x = 0; x < width; ++x)
-            dst[x] = uchar((src[x / perByte] >> (8 - bpp * (x % perByte + 1))) & valueMask);
+        else if (bpp == 1)
+            std::memcpy(dst, src, size_t(width + 7) / 8);
+        else
+            unpackIndices(src, width, bpp, dst);
     }
     return image;
 }
@@ -498,21 +632,27 @@ Result<QImage> decode(const Source& source) {
         if (h.width * h.height > kRleFreePixels + available * kRlePixelsPerByte)
             return badData(
                 QStringLiteral("the run-length data is far too short for the picture's size"));
-        QImage indices(int(h.width), int(h.height), QImage::Format_Indexed8);
-        QImage written(int(h.width), int(h.height), QImage::Format_Grayscale8);
-        if (indices.isNull() || written.isNull())
+        QImage indices = newImage(h.width, h.height, QImage::Format_Indexed8);
+        if (indices.isNull())
             return outOfMemory();
-        indices.fill(0);
-        written.fill(0);
         QList<QRgb> table = palette;
         table.resize(kMaxPaletteEntries, qRgb(0, 0, 0));
         indices.setColorTable(table);
-        TRY(const qint64 reached, decodeRle(ByteReader(source.data.sliced(bitsOffset)),
-                                            h.compression == kRle4, indices, written));
-        // A picture whose every pixel was written stays paletted; pixels
-        // that were skipped over are transparent.
+        const ByteReader runs(source.data.sliced(bitsOffset));
+        const bool fourBit = h.compression == kRle4;
+        // Most pictures have every pixel written: they are decoded once, into
+        // an image that need not be cleared first, and stay paletted.
+        TRY(const qint64 reached, decodeRle(runs, fourBit, indices, nullptr));
         if (reached == h.width * h.height)
             return indices;
+        // Pixels that were skipped over are transparent: decoded again,
+        // marking what the runs reach.
+        QImage written(int(h.width), int(h.height), QImage::Format_Grayscale8);
+        if (written.isNull())
+            return outOfMemory();
+        indices.fill(0);
+        written.fill(0);
+        TRY_VOID(decodeRle(runs, fourBit, indices, &written));
         QImage image = indices.convertToFormat(QImage::Format_ARGB32);
         if (image.isNull())
             return outOfMemory();
@@ -543,7 +683,8 @@ Result<QImage> decode(const Source& source) {
         return indexed;
     }
     const bool iconAlpha = source.icon && h.bitCount == 32;
-    QImage image = newImage(h.width, h.height, qRgba(0, 0, 0, 0));
+    // Every pixel is written below, so the image is not filled first.
+    QImage image = newImage(h.width, h.height, QImage::Format_ARGB32);
     if (image.isNull())
         return outOfMemory();
     decodeRows(rows, stride, h, palette, iconAlpha, image);

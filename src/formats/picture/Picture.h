@@ -15,7 +15,8 @@ namespace formats {
 // wherever a metafile draws nothing). Metafiles are rendered once, at their
 // own size or at the size their caller asked for (at most 2048 pixels on the
 // longer side), and stretched like any bitmap when drawn. Paletted bitmaps
-// stay paletted (QImage::Format_Indexed8). An empty picture has no size.
+// stay paletted: QImage::Format_Indexed8, or Format_Mono for bitmaps of one
+// bit a pixel. An empty picture has no size.
 class Picture {
 public:
     Picture() = default;

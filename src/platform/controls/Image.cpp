@@ -46,4 +46,15 @@ void Image::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void Image::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    // The double click's own release is no click of its own.
+    m_pressed = false;
+    event->accept();
+    emit DblClick();
+}
+
 }  // namespace platform

@@ -4,6 +4,9 @@ namespace platform {
 
 Label::Label(const QString& caption, QWidget* parent, Alignment alignment, BorderStyle border)
     : QLabel(caption, parent) {
+    // A caption is shown as it is written, also one that looks like markup
+    // (a file name with "<" in it).
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     Qt::Alignment horizontal = Qt::AlignLeft;
     if (alignment == Alignment::Centre) {

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// A label: text that wraps at word boundaries within the control, with an
-// optional single-line border.
+// A label: plain text that wraps at word boundaries within the control, with
+// an optional single-line border.
 class Label : public QLabel {
     Q_OBJECT
 

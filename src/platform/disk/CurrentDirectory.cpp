@@ -1,6 +1,7 @@
 #include "platform/disk/CurrentDirectory.h"
 
 #include "platform/Failure.h"
+#include "platform/disk/MountTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +53,13 @@ void start() {
 }  // namespace
 
 QString driveOf(const QString& path) {
+    // The mount table the kernel keeps, read again only when it changed.
+    const QString canonical = QFileInfo(nearestExisting(path)).canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        if (const std::optional<QString> root = mountPointHolding(canonical))
+            return *root;
+    }
+    // Without a mount table to read, as Qt finds the volume.
     QStorageInfo volume(nearestExisting(path));
     if (!volume.isValid() || volume.rootPath().isEmpty()) {
         throw Failure(FailureKind::NotFound, "no mounted volume holds " + path.toStdString());

@@ -17,6 +17,17 @@ std::string quoted(const QString& path) {
     return "\"" + path.toStdString() + "\"";
 }
 
+FileIdentity identityOf(const struct stat& status) {
+    return {quint64(status.st_dev),         quint64(status.st_ino),
+            qint64(status.st_size),         qint64(status.st_mtim.tv_sec),
+            qint64(status.st_mtim.tv_nsec), qint64(status.st_ctim.tv_sec),
+            qint64(status.st_ctim.tv_nsec)};
+}
+
+// The coarsest clock tick of the file systems a program may meet: FAT keeps
+// modification times in steps of two seconds.
+constexpr double kCoarsestTickSeconds = 2.0;
+
 }  // namespace
 
 QString errorText(int error) {
@@ -47,11 +58,22 @@ RegularFile::RegularFile(const QString& path) : m_path(path) {
         ::close(m_fd);
         throw Failure(FailureKind::Unreadable, quoted(path) + " is not a regular file");
     }
-    m_identity.device = status.st_dev;
-    m_identity.inode = status.st_ino;
-    m_identity.size = status.st_size;
-    m_identity.modifiedSeconds = status.st_mtim.tv_sec;
-    m_identity.modifiedNanoseconds = status.st_mtim.tv_nsec;
+    m_identity = identityOf(status);
+}
+
+FileIdentity RegularFile::currentIdentity() const {
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0) {
+        throw Failure(FailureKind::Unreadable,
+                      "Cannot examine " + quoted(m_path) + ": " + errorText(errno).toStdString());
+    }
+    return identityOf(status);
+}
+
+bool FileIdentity::isSettled(double nowSeconds) const {
+    const double modified = double(modifiedSeconds) + double(modifiedNanoseconds) * 1e-9;
+    const double changed = double(changedSeconds) + double(changedNanoseconds) * 1e-9;
+    return std::max(modified, changed) + kCoarsestTickSeconds < nowSeconds;
 }
 
 RegularFile::~RegularFile() {

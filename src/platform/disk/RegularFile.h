@@ -7,17 +7,30 @@
 namespace platform::disk {
 
 // What tells one version of a file from another without reading it: the file
-// itself (device and inode) and its size and modification time, to the
-// nanosecond. A file rewritten in place or replaced by a rename has another
-// identity.
+// itself (device and inode), its size and its modification time, to the
+// nanosecond, and the time its status last changed, which a writer cannot
+// set back (a copy that keeps its source's modification time still moves
+// it). A file rewritten in place or replaced by a rename has another
+// identity, except when it was rewritten within the same tick of the file
+// system's clock, at the same size; see isSettled.
 struct FileIdentity {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedSeconds = 0;
     qint64 modifiedNanoseconds = 0;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
 
     bool operator==(const FileIdentity&) const = default;
+
+    // Whether any later change of the file is sure to give it another
+    // identity: its last change lies further back than the coarsest clock
+    // tick of a file system (two seconds) before `nowSeconds` (the wall
+    // clock, in seconds since the epoch, taken before the file was opened).
+    // A file changed more recently could be rewritten within the same tick
+    // and keep its identity.
+    bool isSettled(double nowSeconds) const;
 };
 
 // A regular file open for reading. Opening never blocks: the file is opened
@@ -36,7 +49,12 @@ public:
     RegularFile& operator=(const RegularFile&) = delete;
 
     const QString& path() const { return m_path; }
+    // The identity the file had when it was opened.
     const FileIdentity& identity() const { return m_identity; }
+    // The identity it has now, looked at again through the open descriptor
+    // (so of the same file, whatever its name now names). Throws Failure
+    // Unreadable when it cannot be looked at.
+    FileIdentity currentIdentity() const;
     // The open descriptor, for the kernel's copy calls; owned by this object.
     int descriptor() const { return m_fd; }
 

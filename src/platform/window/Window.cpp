@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
@@ -139,6 +140,12 @@ void Window::setBackColor(OleColour colour) {
 
 void Window::setPicture(const Picture& picture) {
     m_picture = picture;
+    m_picturePixmap = picture.isEmpty() ? QPixmap() : QPixmap::fromImage(picture.image());
+    update();
+}
+
+void Window::setPictureLayout(PictureLayout layout) {
+    m_pictureLayout = layout;
     update();
 }
 
@@ -254,10 +261,19 @@ void Window::PopupMenu(QMenu* menu) {
 
 void Window::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!m_picture.isEmpty()) {
-        QPainter painter(this);
-        m_picture.draw(painter, QRect(QPoint(0, 0), m_picture.size()));
+    if (m_picturePixmap.isNull()) {
+        return;
     }
+    QPainter painter(this);
+    if (m_pictureLayout == PictureLayout::AtCorner) {
+        painter.drawPixmap(QPoint(0, 0), m_picturePixmap);
+        return;
+    }
+    // Only the part that needs painting, with the tiles still lined up on the
+    // window's top-left corner.
+    const QRect area = event->rect();
+    const QPoint offset(area.x() % m_picturePixmap.width(), area.y() % m_picturePixmap.height());
+    painter.drawTiledPixmap(area, m_picturePixmap, offset);
 }
 
 void Window::closeEvent(QCloseEvent* event) {

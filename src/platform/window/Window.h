@@ -5,6 +5,7 @@
 #include "platform/picture/LoadPicture.h"
 #include "platform/window/MousePointer.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,6 +26,10 @@ enum class WindowState { Normal, Maximised };
 // A fixed window keeps the size the program gives it, whatever its state: the
 // user and the window manager cannot resize it, also while it is maximised.
 enum class WindowBorder { Sizable, FixedSingle, FixedDialog };
+
+// Where a window draws its picture: once at its own size at the top-left
+// corner, or repeated from the top-left corner until it covers the window.
+enum class PictureLayout { AtCorner, Tiled };
 
 // The base of every window of the program. A window is created in its design
 // state (the constructor lays out its controls), then loaded (its load handler
@@ -68,9 +73,14 @@ public:
     OleColour backColor() const { return m_backColor; }
     void setBackColor(OleColour colour);
 
-    // The picture drawn at the top-left corner of the window, over its back colour.
+    // The picture drawn over the window's back colour and behind its
+    // controls, as its picture layout says (at the corner unless set). An
+    // empty picture leaves the back colour alone; the back colour and the
+    // picture are set independently of each other.
     const Picture& picture() const { return m_picture; }
     void setPicture(const Picture& picture);
+    PictureLayout pictureLayout() const { return m_pictureLayout; }
+    void setPictureLayout(PictureLayout layout);
 
     // The window's position and size when it is not maximised, in twips: the
     // position of its outer top-left corner (frame included, as the window
@@ -136,6 +146,8 @@ private:
     MousePointer m_mousePointer = MousePointer::Default;
     OleColour m_backColor = systemColour(SystemColour::ButtonFace);
     Picture m_picture;
+    QPixmap m_picturePixmap;  // m_picture as the screen draws it, made once per picture
+    PictureLayout m_pictureLayout = PictureLayout::AtCorner;
     WindowState m_windowState = WindowState::Normal;
     WindowBorder m_border = WindowBorder::Sizable;
     bool m_showInTaskbar = true;
