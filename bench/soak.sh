@@ -12,7 +12,9 @@
 # usage: bench/soak.sh [steps]       (default 10000: 10,000 plays and 10,000 activations)
 # environment: SOAK_DISPLAY (default :99), SOAK_BUILD (default build-bench),
 #   SOAK_EVERY (steps between readings, default 1000), SOAK_PLAYS=0 or
-#   SOAK_ACTIVATIONS=0 (leave one of the two out, to tell where growth comes from)
+#   SOAK_ACTIVATIONS=0 (leave one of the two out, to tell where growth comes from),
+#   SOAK_HEAPTRACK=FILE (heaptrack attaches to the program after the warm-up and
+#   writes FILE.zst: what is allocated during the run and still held at its end)
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 source "$ROOT/scripts/services.sh"
 
@@ -86,6 +88,10 @@ activate() {
 # server's connection, GStreamer's registry and plug-ins) is in the baseline.
 for n in $(seq 0 19); do play "$n"; sleep 0.1; activate; done
 sleep 5
+if [ -n "${SOAK_HEAPTRACK:-}" ]; then
+    heaptrack -o "$SOAK_HEAPTRACK" -p "$PROGRAM_PID" >/dev/null 2>&1 &
+    sleep 5
+fi
 read -r RSS0 THREADS0 FDS0 < <(memory)
 printf '%8s %10s %8s %12s\n' steps "RSS (kB)" threads descriptors
 printf '%8d %10d %8d %12d\n' 0 "$RSS0" "$THREADS0" "$FDS0"

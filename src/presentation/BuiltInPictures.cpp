@@ -104,13 +104,15 @@ platform::Picture longBoxPicture() {
 }
 
 QIcon programIcon() {
-    // The two sizes are drawn at the first call only.
-    static const QImage large = iconImage(32);
-    static const QImage small = iconImage(16);
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(large));
-    icon.addPixmap(QPixmap::fromImage(small));
-    return icon;
+    // Drawn at the first call only, into one icon that every window then
+    // shares: Qt's pixmap cache keeps its scaled pixmaps once, not once a window.
+    static const QIcon* const icon = [] {
+        auto* drawn = new QIcon;
+        drawn->addPixmap(QPixmap::fromImage(iconImage(32)));
+        drawn->addPixmap(QPixmap::fromImage(iconImage(16)));
+        return drawn;
+    }();
+    return *icon;
 }
 
 }  // namespace presentation

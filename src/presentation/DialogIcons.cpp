@@ -27,7 +27,9 @@ QIcon drawnIcon(const std::function<void(QPainter&, double)>& draw) {
 }  // namespace
 
 QIcon picturePrintIcon() {
-    return drawnIcon([](QPainter& painter, double s) {
+    // Drawn once: every window that shows it then shares one icon, whose
+    // scaled pixmaps Qt's pixmap cache keeps once instead of once a window.
+    static const QIcon* const icon = new QIcon(drawnIcon([](QPainter& painter, double s) {
         // The sheet, with a small landscape on it, coming out of the printer.
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(Qt::white);
@@ -47,11 +49,14 @@ QIcon picturePrintIcon() {
         painter.drawRect(QRectF(7 * s, 18 * s, 18 * s, 2 * s));
         painter.setBrush(QColor(0, 255, 0));
         painter.drawEllipse(QRectF(25 * s, 23 * s, 3 * s, 3 * s));
-    });
+    }));
+    return *icon;
 }
 
 QIcon aboutIcon() {
-    return drawnIcon([](QPainter& painter, double s) {
+    // Drawn once: every window that shows it then shares one icon, whose
+    // scaled pixmaps Qt's pixmap cache keeps once instead of once a window.
+    static const QIcon* const icon = new QIcon(drawnIcon([](QPainter& painter, double s) {
         painter.setPen(QPen(QColor(0, 0, 96), 1));
         painter.setBrush(QColor(0, 64, 192));
         painter.drawEllipse(QRectF(1 * s, 1 * s, 30 * s, 30 * s));
@@ -59,7 +64,8 @@ QIcon aboutIcon() {
         painter.setBrush(Qt::white);
         painter.drawEllipse(QRectF(13.5 * s, 6 * s, 5 * s, 5 * s));
         painter.drawRect(QRectF(13.5 * s, 13 * s, 5 * s, 13 * s));
-    });
+    }));
+    return *icon;
 }
 
 }  // namespace presentation

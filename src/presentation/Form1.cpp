@@ -365,6 +365,11 @@ void Form1::connectMediaButtons() {
     connect(Option2, &OptionButton::DblClick, this, &Form1::Option2_DblClick);
     connect(Option3, &OptionButton::DblClick, this, &Form1::Option3_DblClick);
     connect(Option4, &OptionButton::DblClick, this, &Form1::Option4_DblClick);
+    // The samples are opened ahead, so that the first click on one sounds at once.
+    for (int slot = 1; slot <= 8; ++slot) {
+        Dudedi::prepare(QLatin1String(slot <= 6 ? "WaveAudio" : "Sequencer"),
+                        mediafolder::joinedPathAlways(mediafolder::sampleFile(slot)));
+    }
 }
 
 void Form1::playClip(const QString& deviceType, const QString& file) {

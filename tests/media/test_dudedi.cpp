@@ -310,6 +310,116 @@ private slots:
         QVERIFY(control.Position() < 600);
     }
 
+    // A sound that closes waits on standby at its start: an open of its file
+    // takes it ready at once, and plays it from the start, never what was
+    // still buffered from the last play.
+    void closedSoundIsKeptReadyAtItsStart() {
+        REQUIRE_SOUND_SERVER();
+        SoundMonitor monitor;
+        MediaFiles files;
+        const QString first = files.tone("first.wav", 440, 1.0);
+        const QString second = files.tone("second.wav", 880, 3.0);
+        const QString clip = files.sox({first, second}, "clip.wav");
+        REQUIRE_HERE(!clip.isEmpty(), QStringLiteral("sox"));
+        platform::releaseStandbyMediaDevices();
+        Dudedi control;
+        openFile(control, QStringLiteral("WaveAudio"), clip);
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(880, {440}), kHeard);
+        control.setCommand(QStringLiteral("Close"));
+        QCOMPARE(platform::mediaDevicesOnStandby(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.silent(), kHeard);
+
+        openFile(control, QStringLiteral("WaveAudio"), clip);
+        QCOMPARE(platform::mediaDevicesOnStandby(), 0);
+        QCOMPARE(control.Position(), 0);
+        QVERIFY(std::abs(control.Length() - 4000) <= 5);
+        QElapsedTimer sincePlay;
+        sincePlay.start();
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(440, {880}), kHeard);
+        QCOMPARE(monitor.heardMs(880, int(sincePlay.elapsed())), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(880, {440}), kHeard);
+        control.setCommand(QStringLiteral("Close"));
+        QTRY_COMPARE(platform::mediaDevicesAlive(), 0);
+    }
+
+    // A prepared sound is ready the moment "Open" returns, wave or MIDI.
+    void preparedSoundOpensReady_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("wave") << "WaveAudio";
+        QTest::newRow("MIDI") << "Sequencer";
+    }
+
+    void preparedSoundOpensReady() {
+        QFETCH(QString, type);
+        REQUIRE_SOUND_SERVER();
+        SoundMonitor monitor;
+        MediaFiles files;
+        const bool wave = type == "WaveAudio";
+        const QString file = wave ? files.tone("a.wav", 660, 2.0) : files.tune("a.mid", 1);
+        platform::releaseStandbyMediaDevices();
+        Dudedi::prepare(type, file);
+        // Once more while it is being prepared: nothing more is kept.
+        Dudedi::prepare(type, file);
+        QTRY_COMPARE_WITH_TIMEOUT(platform::mediaDevicesOnStandby(), 1, 10000);
+        QCOMPARE(platform::mediaDevicesAlive(), 0);
+        Dudedi::prepare(type, file);
+        QCOMPARE(platform::mediaDevicesAlive(), 0);
+
+        Dudedi control;
+        startOpen(control, type, file);
+        QVERIFY(control.device()->isReady());
+        if (!wave) {
+            QCOMPARE(control.device()->synthesiserSoundFont(), platform::generalMidiSoundFont());
+        }
+        control.setCommand(QStringLiteral("Play"));
+        QCOMPARE(control.Mode(), QString("Playing"));
+        if (wave) {
+            QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(660), kHeard);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(monitor.level() > 0.02, kHeard);
+        }
+    }
+
+    // A sound file changed since it was put on standby plays as it is now:
+    // rewritten in place (same size, another modification time) or replaced
+    // by another file under its name.
+    void changedFileIsReadAgain_data() {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("rewritten in place") << false;
+        QTest::newRow("replaced by a rename") << true;
+    }
+
+    void changedFileIsReadAgain() {
+        QFETCH(bool, replaced);
+        REQUIRE_SOUND_SERVER();
+        SoundMonitor monitor;
+        MediaFiles files;
+        const QString file = files.tone("a.wav", 440, 2.0);
+        platform::releaseStandbyMediaDevices();
+        Dudedi::prepare(QStringLiteral("WaveAudio"), file);
+        QTRY_COMPARE_WITH_TIMEOUT(platform::mediaDevicesOnStandby(), 1, 10000);
+        const QByteArray higher = [&files] {
+            QFile other(files.tone("other.wav", 880, 2.0));
+            return other.open(QIODevice::ReadOnly) ? other.readAll() : QByteArray();
+        }();
+        QCOMPARE(higher.size(), QFileInfo(file).size());
+        if (replaced) {
+            QVERIFY(::rename(QFile::encodeName(files.path("other.wav")).constData(),
+                             QFile::encodeName(file).constData()) == 0);
+        } else {
+            files.write("a.wav", higher);
+        }
+
+        Dudedi control;
+        openFile(control, QStringLiteral("WaveAudio"), file);
+        QCOMPARE(platform::mediaDevicesOnStandby(), 0);
+        control.setCommand(QStringLiteral("Play"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(880, {440}), kHeard);
+        QCOMPARE(monitor.heardMs(440, 2000), 0);
+    }
+
     void refusedFilesLeaveNothingOpen_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("name");

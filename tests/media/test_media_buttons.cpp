@@ -7,6 +7,7 @@
 #include "platform/disk/CurrentDirectory.h"
 #include "platform/media/FullScreenVideo.h"
 #include "platform/media/MciInterpreter.h"
+#include "platform/media/MediaDevice.h"
 #include "platform/window/WindowHandles.h"
 #include "presentation/Form1.h"
 #include "presentation/MediaFolder.h"
@@ -126,6 +127,27 @@ private slots:
             QCOMPARE(m_main->Dudedi1->DeviceType(), QString("Sequencer"));
             QTRY_VERIFY_WITH_TIMEOUT(monitor.level() > 0.02, kHeard);
         }
+    }
+
+    // The main screen opens its samples ahead: the first click on one finds
+    // it ready.
+    void firstClickFindsTheSampleReady() {
+        REQUIRE_SOUND_SERVER();
+        SoundMonitor monitor;
+        delete m_main;
+        platform::releaseStandbyMediaDevices();
+        m_main = new Form1;
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        // Six waves and one MIDI tune: midi2.mid is missing.
+        QTRY_COMPARE_WITH_TIMEOUT(platform::mediaDevicesOnStandby(), 7, 10000);
+        click(m_main->SSOption7);
+        QVERIFY(m_main->Dudedi1->device()->isReady());
+        QCOMPARE(m_main->Dudedi1->Mode(), QString("Playing"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.level() > 0.02, kHeard);
+        click(m_main->SSOption2);
+        QVERIFY(m_main->Dudedi1->device()->isReady());
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.hears(kToneOf[1], {kToneOf[0], kToneOf[2]}), kHeard);
     }
 
     void eachButtonAnswersOnlyItsOwnNotification_data() { sampleButtons(); }

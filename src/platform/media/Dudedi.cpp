@@ -84,6 +84,17 @@ void Dudedi::open() {
         Qt::QueuedConnection);
 }
 
+void Dudedi::prepare(const QString& deviceType, const QString& fileName) {
+    const std::optional<DeviceKind> kind = deviceKindFromName(deviceType);
+    if (!kind || fileName.isEmpty()) {
+        return;
+    }
+    try {
+        prepareMediaDevice(*kind, disk::resolve(fileName));
+    } catch (const Failure&) {
+    }
+}
+
 void Dudedi::close() {
     m_device.reset();
 }

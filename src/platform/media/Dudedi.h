@@ -59,6 +59,12 @@ public:
     // The open device, or null.
     MediaDevice* device() const { return m_device.get(); }
 
+    // Opens a sound file (`fileName` resolved as "Open" resolves it) in the
+    // background and keeps it ready, so that a later "Open" of it as
+    // `deviceType` costs nothing while the file stays as it is. Does nothing
+    // for a video, an unknown type or a name that does not resolve.
+    static void prepare(const QString& deviceType, const QString& fileName);
+
 private:
     void open();
     void close();

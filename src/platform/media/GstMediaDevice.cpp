@@ -32,10 +32,12 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 
 namespace platform {
 
@@ -58,6 +60,17 @@ constexpr GstClockTime kSeekWait = 2 * GST_SECOND;
 // least one): a few tens of milliseconds of sound, as GStreamer's own WAV
 // parser hands them out, so that the sink is fed in small steps.
 constexpr qint64 kFeedBytes = 4096;
+// The sound devices kept on standby at most: one for each sample button of the
+// main screen, and a few more.
+constexpr size_t kStandbyLimit = 12;
+// The sound server's buffer for a device, and the part of it filled at a time
+// (microseconds): short, so that the first sound comes out soon after "Play".
+constexpr gint64 kSinkBufferUs = 40000;
+constexpr gint64 kSinkLatencyUs = 10000;
+// A sound's sink does not wait for the clock (see build()), so the end of the
+// stream comes when the last sound is handed to the sound server, not when it
+// has been heard: the device goes on playing out for this long.
+constexpr int kPlayOutMs = 250;
 
 std::atomic<int> g_devicesAlive{0};
 
@@ -158,7 +171,10 @@ struct Backend {
     Backend& operator=(const Backend&) = delete;
 
     DeviceKind kind;
+    QString path;  // absolute, as opened
     std::unique_ptr<disk::RegularFile> file;
+    // A test hook watches the audio output: such a back end is never reused.
+    bool watched = false;
     GstElement* pipeline = nullptr;
     GstElement* videoSink = nullptr;  // owned by the pipeline
     // What the file's data can play, worked out while opening; -1 when unknown.
@@ -357,6 +373,7 @@ struct Callbacks {
 formats::Result<void> build(Backend& backend, const QString& path) {
     using formats::Error;
     using formats::FailureKind;
+    backend.path = path;
     try {
         backend.file = std::make_unique<disk::RegularFile>(path);
     } catch (const Failure& failure) {
@@ -403,7 +420,18 @@ formats::Result<void> build(Backend& backend, const QString& path) {
     const bool video = backend.kind == DeviceKind::AviVideo;
     g_object_set(playbin, "flags", kPlayAudio | kPlaySoftVolume | (video ? kPlayVideo : 0),
                  nullptr);
-    if (GstElement* audioSink = gst_element_factory_make("autoaudiosink", nullptr)) {
+    // The sound server's sink when there is one, with short buffers (the
+    // automatic choice probes every candidate at each open); else whatever
+    // the system offers. Sound alone is handed over as fast as the server
+    // takes it: a sink that follows the clock places the first sound of a
+    // device kept prerolled for a while as far after the start as it waited.
+    if (GstElement* pulse = gst_element_factory_make("pulsesink", nullptr)) {
+        g_object_set(pulse, "buffer-time", kSinkBufferUs, "latency-time", kSinkLatencyUs, nullptr);
+        if (backend.kind != DeviceKind::AviVideo) {
+            g_object_set(pulse, "sync", FALSE, nullptr);
+        }
+        g_object_set(playbin, "audio-sink", pulse, nullptr);
+    } else if (GstElement* audioSink = gst_element_factory_make("autoaudiosink", nullptr)) {
         g_object_set(playbin, "audio-sink", audioSink, nullptr);
     }
     if (video) {
@@ -467,13 +495,224 @@ bool preroll(Backend& backend, const OpenJob& job) {
     return true;
 }
 
+// Whether the pipeline stands prerolled (paused, its first data at the sink).
+bool isPrerolled(const Backend& backend) {
+    GstState state = GST_STATE_NULL;
+    return gst_element_get_state(backend.pipeline, &state, nullptr, 0) ==
+               GST_STATE_CHANGE_SUCCESS &&
+           state == GST_STATE_PAUSED;
+}
+
+// Waits until a standby pipeline's rewind has brought it to its first data
+// again; false when it fails, takes too long, or the job is cancelled. On a
+// worker thread.
+bool waitPrerolled(const Backend& backend, const OpenJob& job) {
+    for (GstClockTime waited = 0; waited < kOpenTimeout && !job.cancelled; waited += kCancelPoll) {
+        GstState state = GST_STATE_NULL;
+        const GstStateChangeReturn change =
+            gst_element_get_state(backend.pipeline, &state, nullptr, kCancelPoll);
+        if (change == GST_STATE_CHANGE_SUCCESS) {
+            return state == GST_STATE_PAUSED;
+        }
+        if (change != GST_STATE_CHANGE_ASYNC) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Tears a back end down on a worker (stopping a pipeline joins its threads),
+// or here when the application is gone.
+void discard(std::shared_ptr<Backend> backend) {
+    if (!backend) {
+        return;
+    }
+    if (QCoreApplication::instance() == nullptr) {
+        backend.reset();
+        return;
+    }
+    QThreadPool::globalInstance()->start(
+        [backend = std::move(backend)]() mutable { backend.reset(); });
+}
+
+// What a sound file is now, or nothing when it cannot be opened.
+std::optional<disk::FileIdentity> currentIdentity(const QString& path) {
+    try {
+        return disk::RegularFile(path).identity();
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+// Sound devices that closed, kept prerolled at their start for the file they
+// were opened on, one per file, the most recently kept last; and the
+// preparations under way. Only on the interface thread.
+class Standby {
+public:
+    // The kept device of the file when its identity is still `identity`; a
+    // kept device of a file that changed is closed.
+    std::shared_ptr<Backend> take(DeviceKind kind, const QString& path,
+                                  const disk::FileIdentity& identity) {
+        const auto it = find(kind, path);
+        if (it == m_kept.end()) {
+            return nullptr;
+        }
+        std::shared_ptr<Backend> backend = std::move(*it);
+        m_kept.erase(it);
+        if (backend->file->identity() == identity) {
+            return backend;
+        }
+        discard(std::move(backend));
+        return nullptr;
+    }
+
+    bool holds(DeviceKind kind, const QString& path, const disk::FileIdentity& identity) const {
+        const auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& backend) {
+            return backend->kind == kind && backend->path == path;
+        });
+        return it != m_kept.end() && (*it)->file->identity() == identity;
+    }
+
+    // Keeps a device that is prerolled or on its way back to its start, in
+    // place of an older one of the same file. Once the application is gone
+    // nothing is kept.
+    void keep(std::shared_ptr<Backend> backend) {
+        if (QCoreApplication::instance() == nullptr) {
+            return;
+        }
+        static const bool releasedAtExit = [] {
+            qAddPostRoutine(&releaseStandbyMediaDevices);
+            return true;
+        }();
+        static_cast<void>(releasedAtExit);
+        if (const auto it = find(backend->kind, backend->path); it != m_kept.end()) {
+            discard(std::move(*it));
+            m_kept.erase(it);
+        }
+        m_kept.push_back(std::move(backend));
+        if (m_kept.size() > kStandbyLimit) {
+            discard(std::move(m_kept.front()));
+            m_kept.erase(m_kept.begin());
+        }
+    }
+
+    // What an open that waits for a preparation does with its outcome (the
+    // prepared device, or null when the file did not open).
+    using HandOver = std::function<void(std::shared_ptr<Backend>)>;
+
+    void preparing(DeviceKind kind, const QString& path, const disk::FileIdentity& identity,
+                   std::shared_ptr<OpenJob> job) {
+        m_preparing.push_back({kind, path, identity, std::move(job), {}});
+    }
+    // The preparation is over: it goes to the open waiting for it, if any,
+    // else on standby.
+    void prepared(const std::shared_ptr<OpenJob>& job, std::shared_ptr<Backend> backend) {
+        const auto it = std::find_if(m_preparing.begin(), m_preparing.end(),
+                                     [&job](const Preparation& each) { return each.job == job; });
+        if (it == m_preparing.end()) {
+            return;
+        }
+        const HandOver handOver = std::move(it->handOver);
+        m_preparing.erase(it);
+        if (handOver) {
+            handOver(std::move(backend));
+        } else if (backend) {
+            keep(std::move(backend));
+        }
+    }
+    bool isPreparing(DeviceKind kind, const QString& path) const {
+        return std::any_of(m_preparing.begin(), m_preparing.end(), [&](const Preparation& each) {
+            return each.kind == kind && each.path == path;
+        });
+    }
+    // Lets an open of the file wait for its preparation instead of opening it
+    // a second time; false when none is under way for the file as it is now,
+    // or another open already waits.
+    bool awaitPreparation(DeviceKind kind, const QString& path, const disk::FileIdentity& identity,
+                          HandOver handOver) {
+        const auto it = std::find_if(m_preparing.begin(), m_preparing.end(), [&](const auto& each) {
+            return each.kind == kind && each.path == path && each.identity == identity &&
+                   !each.handOver;
+        });
+        if (it == m_preparing.end()) {
+            return false;
+        }
+        it->handOver = std::move(handOver);
+        return true;
+    }
+
+    // Closes every kept device here and now, and cancels the preparations.
+    void releaseAll() {
+        std::vector<Preparation> preparations = std::move(m_preparing);
+        m_preparing.clear();
+        for (Preparation& each : preparations) {
+            each.job->cancelled = true;
+            // An open waiting for it fails, as one whose file did not open.
+            if (each.handOver) {
+                each.handOver(nullptr);
+            }
+        }
+        m_kept.clear();
+    }
+
+    int size() const { return int(m_kept.size()); }
+
+private:
+    std::vector<std::shared_ptr<Backend>>::iterator find(DeviceKind kind, const QString& path) {
+        return std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& backend) {
+            return backend->kind == kind && backend->path == path;
+        });
+    }
+
+    struct Preparation {
+        DeviceKind kind;
+        QString path;
+        disk::FileIdentity identity;
+        std::shared_ptr<OpenJob> job;
+        HandOver handOver;
+    };
+
+    std::vector<std::shared_ptr<Backend>> m_kept;
+    std::vector<Preparation> m_preparing;
+};
+
+Standby& standby() {
+    static Standby instance;
+    return instance;
+}
+
+// Preparations run one at a time, beside the opens, on a thread of their own.
+QThreadPool& preparationPool() {
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        return created;
+    }();
+    return *pool;
+}
+
+// Silences a sound at once, moves it back to its start and keeps it on
+// standby. The flushing seek empties the sound server's buffer, so nothing of
+// the last play comes out later. On the interface thread.
+void putOnStandby(std::shared_ptr<Backend> backend) {
+    if (gst_element_set_state(backend->pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
+        gst_element_seek_simple(backend->pipeline, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0)) {
+        standby().keep(std::move(backend));
+    }
+}
+
 // A media device played by one GStreamer pipeline. Its state lives on the
 // interface thread; what the streaming threads hand over goes through
 // m_frameMutex and queued calls.
 class GstMediaDevice final : public MediaDevice {
 public:
     GstMediaDevice(DeviceKind kind, std::shared_ptr<OpenJob> job)
-        : m_kind(kind), m_job(std::move(job)) {}
+        : m_kind(kind), m_job(std::move(job)) {
+        m_playOut.setSingleShot(true);
+        m_playOut.setInterval(kPlayOutMs);
+        connect(&m_playOut, &QTimer::timeout, this, [this] { holdAtEnd(); });
+    }
     ~GstMediaDevice() override;
 
     DeviceKind kind() const override { return m_kind; }
@@ -492,11 +731,15 @@ public:
     // The worker's outcome, on the interface thread: the prerolled back end,
     // or null when the open failed.
     void finishOpen(std::shared_ptr<Backend> backend);
+    // Takes a prerolled back end at once; ready() follows from the event loop.
+    void adoptNow(std::shared_ptr<Backend> backend);
 
 private:
     GstElement* pipeline() const { return m_backend->pipeline; }
+    void adopt(std::shared_ptr<Backend> backend);
     void showLatestFrame();
     void reachEnd();
+    void holdAtEnd();
 
     // The functions GStreamer calls back into the device; each runs on a
     // streaming thread and hands over through queued calls.
@@ -518,6 +761,8 @@ private:
     QMutex m_frameMutex;
     QImage m_latestFrame;
     std::atomic<bool> m_framePosted{false};
+    // Runs from the end of a sound's stream until it has been played out.
+    QTimer m_playOut;
 };
 
 GstMediaDevice::~GstMediaDevice() {
@@ -533,6 +778,18 @@ GstMediaDevice::~GstMediaDevice() {
             GstAppSinkCallbacks none = {};
             gst_app_sink_set_callbacks(GST_APP_SINK(m_backend->videoSink), &none, nullptr, nullptr);
         }
+        // A sound waits on standby for the next open of its file; one that
+        // reached its end is played out first.
+        if (m_kind != DeviceKind::AviVideo && !m_backend->watched) {
+            if (m_playOut.isActive() && QCoreApplication::instance() != nullptr) {
+                QTimer::singleShot(m_playOut.remainingTime(), QCoreApplication::instance(),
+                                   [backend = std::move(m_backend)]() mutable {
+                                       putOnStandby(std::move(backend));
+                                   });
+            } else {
+                putOnStandby(std::move(m_backend));
+            }
+        }
         m_backend.reset();
     }
     delete m_surface.data();
@@ -543,6 +800,17 @@ void GstMediaDevice::finishOpen(std::shared_ptr<Backend> backend) {
         emit failed();
         return;
     }
+    adopt(std::move(backend));
+    emit ready();
+}
+
+void GstMediaDevice::adoptNow(std::shared_ptr<Backend> backend) {
+    adopt(std::move(backend));
+    QMetaObject::invokeMethod(
+        this, [this] { emit ready(); }, Qt::QueuedConnection);
+}
+
+void GstMediaDevice::adopt(std::shared_ptr<Backend> backend) {
     m_backend = std::move(backend);
     m_lengthMs = std::max<qint64>(m_backend->lengthMs, 0);
     GstBus* bus = gst_element_get_bus(pipeline());
@@ -564,7 +832,6 @@ void GstMediaDevice::finishOpen(std::shared_ptr<Backend> backend) {
     if (m_mode == Mode::Playing) {
         gst_element_set_state(pipeline(), GST_STATE_PLAYING);
     }
-    emit ready();
 }
 
 GstBusSyncReply GstMediaDevice::busMessage(GstBus*, GstMessage* message, gpointer data) {
@@ -653,6 +920,7 @@ void GstMediaDevice::pause() {
 }
 
 void GstMediaDevice::stop() {
+    m_playOut.stop();
     if (isReady()) {
         gst_element_set_state(pipeline(), GST_STATE_PAUSED);
     }
@@ -663,11 +931,24 @@ void GstMediaDevice::rewind() {
     if (!isReady()) {
         return;
     }
+    if (m_playOut.isActive()) {
+        m_playOut.stop();
+        holdAtEnd();
+    }
     m_atEnd = false;
+    // A playing sound is held while it moves: its sink does not wait for the
+    // clock, so it would be well past the start by the time the wait ends.
+    const bool resume = m_mode == Mode::Playing && m_kind != DeviceKind::AviVideo;
+    if (resume) {
+        gst_element_set_state(pipeline(), GST_STATE_PAUSED);
+    }
     gst_element_seek_simple(pipeline(), GST_FORMAT_TIME,
                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
     // Wait for the first frame at the start, so the position reads 0 at once.
     gst_element_get_state(pipeline(), nullptr, nullptr, kSeekWait);
+    if (resume) {
+        gst_element_set_state(pipeline(), GST_STATE_PLAYING);
+    }
 }
 
 qint64 GstMediaDevice::position() {
@@ -678,10 +959,34 @@ qint64 GstMediaDevice::position() {
         return m_lengthMs;
     }
     gint64 nanoseconds = 0;
-    if (!gst_element_query_position(pipeline(), GST_FORMAT_TIME, &nanoseconds) || nanoseconds < 0) {
-        return 0;
+    if (m_kind == DeviceKind::AviVideo) {
+        if (!gst_element_query_position(pipeline(), GST_FORMAT_TIME, &nanoseconds)) {
+            return 0;
+        }
+    } else {
+        // A sound's sink hands its data over ahead of the clock and would
+        // report what it handed over; what has been played is the pipeline's
+        // running time (a sound only ever moves back to its start, which
+        // starts that time anew).
+        GstState state = GST_STATE_NULL;
+        gst_element_get_state(pipeline(), &state, nullptr, 0);
+        GstClockTime running = gst_element_get_start_time(pipeline());
+        if (state == GST_STATE_PLAYING) {
+            GstClock* clock = gst_element_get_clock(pipeline());
+            if (clock == nullptr) {
+                return 0;
+            }
+            const GstClockTime now = gst_clock_get_time(clock);
+            const GstClockTime base = gst_element_get_base_time(pipeline());
+            gst_object_unref(clock);
+            running = now > base ? now - base : 0;
+        }
+        if (!GST_CLOCK_TIME_IS_VALID(running)) {
+            return 0;
+        }
+        nanoseconds = gint64(running);
     }
-    return std::min(nanoseconds / qint64(GST_MSECOND), m_lengthMs);
+    return std::clamp<qint64>(nanoseconds / qint64(GST_MSECOND), 0, m_lengthMs);
 }
 
 qint64 GstMediaDevice::length() {
@@ -733,6 +1038,7 @@ void GstMediaDevice::watchAudioOutput(std::function<void()> onBuffer) {
     if (sink == nullptr) {
         return;
     }
+    m_backend->watched = true;
     if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
         gst_pad_add_probe(
             pad, GST_PAD_PROBE_TYPE_BUFFER,
@@ -765,9 +1071,17 @@ void GstMediaDevice::reachEnd() {
     }
     m_atEnd = true;
     m_mode = Mode::Stopped;
+    if (m_kind == DeviceKind::AviVideo) {
+        holdAtEnd();
+    } else {
+        m_playOut.start();
+    }
+    emit finished();
+}
+
+void GstMediaDevice::holdAtEnd() {
     // Held at the end: a later move to the start must not set it playing.
     gst_element_set_state(pipeline(), GST_STATE_PAUSED);
-    emit finished();
 }
 
 }  // namespace
@@ -780,11 +1094,42 @@ std::unique_ptr<MediaDevice> openMediaDevice(DeviceKind kind, const QString& pat
     auto device = std::make_unique<GstMediaDevice>(kind, job);
     const QPointer<GstMediaDevice> target = device.get();
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    // The worker reads, checks and prerolls; the interface thread only adopts
-    // the result. A cancelled open is torn down on the worker.
-    QThreadPool::globalInstance()->start([kind, absolute, job, target] {
-        auto backend = std::make_shared<Backend>(kind);
-        const bool opened = build(*backend, absolute) && preroll(*backend, *job);
+    std::shared_ptr<Backend> kept;
+    if (kind != DeviceKind::AviVideo) {
+        if (const std::optional<disk::FileIdentity> identity = currentIdentity(absolute)) {
+            kept = standby().take(kind, absolute, *identity);
+            // A file being prepared is waited for, not opened a second time.
+            if (!kept &&
+                standby().awaitPreparation(kind, absolute, *identity,
+                                           [job, target](std::shared_ptr<Backend> backend) {
+                                               if (target && !job->cancelled) {
+                                                   target->finishOpen(std::move(backend));
+                                               } else if (backend) {
+                                                   standby().keep(std::move(backend));
+                                               }
+                                           })) {
+                return device;
+            }
+        }
+    }
+    if (kept && isPrerolled(*kept)) {
+        device->adoptNow(std::move(kept));
+        return device;
+    }
+    // The worker waits for a kept device's rewind, or reads, checks and
+    // prerolls; the interface thread only adopts the result. A cancelled
+    // open is torn down on the worker.
+    QThreadPool::globalInstance()->start([kind, absolute, job, target, kept]() mutable {
+        std::shared_ptr<Backend> backend;
+        bool opened = false;
+        if (kept && waitPrerolled(*kept, *job)) {
+            backend = std::move(kept);
+            opened = true;
+        } else {
+            kept.reset();
+            backend = std::make_shared<Backend>(kind);
+            opened = build(*backend, absolute) && preroll(*backend, *job);
+        }
         if (job->cancelled) {
             return;
         }
@@ -798,6 +1143,41 @@ std::unique_ptr<MediaDevice> openMediaDevice(DeviceKind kind, const QString& pat
             Qt::QueuedConnection);
     });
     return device;
+}
+
+void prepareMediaDevice(DeviceKind kind, const QString& path) {
+    if (kind == DeviceKind::AviVideo || !gstreamerReady() || !fileContentMatches(kind, path)) {
+        return;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const std::optional<disk::FileIdentity> identity = currentIdentity(absolute);
+    if (!identity || standby().holds(kind, absolute, *identity) ||
+        standby().isPreparing(kind, absolute)) {
+        return;
+    }
+    auto job = std::make_shared<OpenJob>();
+    standby().preparing(kind, absolute, *identity, job);
+    preparationPool().start([kind, absolute, job] {
+        auto backend = std::make_shared<Backend>(kind);
+        const bool opened = build(*backend, absolute) && preroll(*backend, *job);
+        if (job->cancelled) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [job, backend = opened ? backend : nullptr]() mutable {
+                if (!job->cancelled) {
+                    standby().prepared(job, std::move(backend));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void releaseStandbyMediaDevices() {
+    standby().releaseAll();
+    // A preparation sees its cancel within a poll and tears down what it built.
+    preparationPool().waitForDone();
 }
 
 QString generalMidiSoundFont() {
@@ -832,7 +1212,11 @@ QString generalMidiSoundFont() {
 }
 
 int mediaDevicesAlive() {
-    return g_devicesAlive;
+    return g_devicesAlive - standby().size();
+}
+
+int mediaDevicesOnStandby() {
+    return standby().size();
 }
 
 }  // namespace platform

@@ -100,14 +100,33 @@ protected:
 // that emits ready() or failed() later on the interface thread. The file is
 // read, checked and handed to the back end on a worker thread. Emits nothing
 // before the caller has had a chance to connect.
+//
+// A sound (wave or MIDI) device that closes is kept on standby, rewound and
+// ready at its start, for the file it was opened on. An open of that file
+// while its identity (device, inode, size, modification time) is unchanged
+// takes the standby device: it is ready when this returns (or within the few
+// milliseconds its rewind still takes), and ready() follows as usual. A file
+// that changed in any way is read again, as if never opened.
 std::unique_ptr<MediaDevice> openMediaDevice(DeviceKind kind, const QString& path);
+
+// Opens `path` as a device of `kind` in the background and keeps it on
+// standby, so that the first openMediaDevice() of it costs nothing. Does
+// nothing for a video, a file refused outright, or a file whose standby device
+// is current. Preparations run one after another on a thread of their own.
+void prepareMediaDevice(DeviceKind kind, const QString& path);
+
+// Closes every standby device and cancels the preparations (an open waiting
+// for one fails); also done when the application object goes.
+void releaseStandbyMediaDevices();
 
 // The General MIDI soundfont MIDI is synthesised with: the first one found in
 // the standard places, or empty when there is none.
 QString generalMidiSoundFont();
 
-// Test hook: the devices that hold back-end resources now (open, opening, or
-// being torn down after a cancelled open). For leak checks.
+// Test hooks: the devices that hold back-end resources now (open, opening,
+// being prepared, or being torn down after a cancelled open), not counting
+// those on standby; and those on standby. For leak checks.
 int mediaDevicesAlive();
+int mediaDevicesOnStandby();
 
 }  // namespace platform
