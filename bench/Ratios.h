@@ -36,9 +36,9 @@ public:
                 continue;
             const std::string& name = run.run_name.function_name;
             // The median when the benchmark was repeated, else its one figure.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[name] = {run.GetAdjustedRealTime(), unitName(run.time_unit)};
-            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (median || single)
                 m_medians[name] = {run.GetAdjustedRealTime(), unitName(run.time_unit)};
         }
     }

@@ -44,7 +44,7 @@ struct CopyFixture {
         if (found != sources.end()) {
             return found->second;
         }
-        const QString path = dir.filePath(QStringLiteral("source-%1.avi").arg(megabytes));
+        QString path = dir.filePath(QStringLiteral("source-%1.avi").arg(megabytes));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) {
             qFatal("cannot write the benchmark's source file");

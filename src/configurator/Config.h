@@ -63,184 +63,185 @@ public:
     platform::OleColour ForeColor() const { return m_foreColor; }
 
     // --- The window: the splash strip, the tab control and the two closing buttons.
-    platform::Image* Image1;
-    platform::SSTab* SSTab1;
-    platform::CommandButton* Command27;  // "Apply All"
-    platform::CommandButton* Command26;  // "Cancel All"
+    platform::Image* Image1 = nullptr;
+    platform::SSTab* SSTab1 = nullptr;
+    platform::CommandButton* Command27 = nullptr;  // "Apply All"
+    platform::CommandButton* Command26 = nullptr;  // "Cancel All"
 
     // --- Tab 0 "Header Name": the header editor and its dialogs.
-    platform::Label* Label3;
-    platform::Label* Label28;
-    platform::RichTextBox* header;
-    platform::SSCommand* SSCommand3;         // "Update Main & Save Header"
-    platform::SSCommand* SSCommand1;         // "Set Font And Color"
-    platform::SSCommand* SSCommand2;         // "Open .RTF File For Header"
-    platform::SSCommand* SSCommand4;         // "New Header"
-    platform::CommonDialog* CommonDialog1;   // font dialog of the header
-    platform::CommonDialog* CommonDialog9;   // open dialog of the header
-    platform::CommonDialog* CommonDialog10;  // save dialog of the header
+    platform::Label* Label3 = nullptr;
+    platform::Label* Label28 = nullptr;
+    platform::RichTextBox* header = nullptr;
+    platform::SSCommand* SSCommand3 = nullptr;         // "Update Main & Save Header"
+    platform::SSCommand* SSCommand1 = nullptr;         // "Set Font And Color"
+    platform::SSCommand* SSCommand2 = nullptr;         // "Open .RTF File For Header"
+    platform::SSCommand* SSCommand4 = nullptr;         // "New Header"
+    platform::CommonDialog* CommonDialog1 = nullptr;   // font dialog of the header
+    platform::CommonDialog* CommonDialog9 = nullptr;   // open dialog of the header
+    platform::CommonDialog* CommonDialog10 = nullptr;  // save dialog of the header
 
     // --- Tab 1 "Text Box ": the information editor and its dialogs.
-    platform::Label* Label4;
-    platform::RichTextBox* configtext;
+    platform::Label* Label4 = nullptr;
+    platform::RichTextBox* configtext = nullptr;
     platform::ControlArray<platform::CommandButton> Command6;  // Command6(0): "Set Font "
-    platform::CommandButton* Command9;                         // "Update Main & Save Text "
-    platform::CommandButton* Command3;                         // "Open TEXT File"
-    platform::CommandButton* Command5;                         // "Print TEXT"
-    platform::CommandButton* Command8;                         // "Set BackColor"
-    platform::CommandButton* Command7;                         // "New Text"
-    platform::CommonDialog* CommonDialog6;   // font and open dialog of the information text
-    platform::CommonDialog* CommonDialog8;   // colour dialog of the editor's background
-    platform::CommonDialog* CommonDialog11;  // save dialog of the information text
+    platform::CommandButton* Command9 = nullptr;               // "Update Main & Save Text "
+    platform::CommandButton* Command3 = nullptr;               // "Open TEXT File"
+    platform::CommandButton* Command5 = nullptr;               // "Print TEXT"
+    platform::CommandButton* Command8 = nullptr;               // "Set BackColor"
+    platform::CommandButton* Command7 = nullptr;               // "New Text"
+    platform::CommonDialog* CommonDialog6 =
+        nullptr;  // font and open dialog of the information text
+    platform::CommonDialog* CommonDialog8 = nullptr;   // colour dialog of the editor's background
+    platform::CommonDialog* CommonDialog11 = nullptr;  // save dialog of the information text
 
     // --- Tab 2 "Picture SetUp": a file browser, the eight slot buttons and thumbnails.
-    platform::Frame* Frame2;
-    platform::DriveListBox* Drive2;
-    platform::DirListBox* Dir2;
-    platform::FileListBox* File2;
-    platform::CommandButton* Command10;  // "Picture 1" … "Picture 8"
-    platform::CommandButton* Command11;
-    platform::CommandButton* Command12;
-    platform::CommandButton* Command13;
-    platform::CommandButton* Command14;
-    platform::CommandButton* Command15;
-    platform::CommandButton* Command16;
-    platform::CommandButton* Command17;
-    platform::Image* Image4;  // thumbnails of "Picture 1" … "Picture 8"
-    platform::Image* Image5;
-    platform::Image* Image6;
-    platform::Image* Image7;
-    platform::Image* Image8;
-    platform::Image* Image9;
-    platform::Image* Image10;
-    platform::Image* Image11;
-    platform::Label* Label5;
-    platform::Image* PREVIEW;
-    platform::Label* Label8;             // the chosen file's full path
-    platform::CommandButton* Command19;  // "Clear Picture Boxes"
+    platform::Frame* Frame2 = nullptr;
+    platform::DriveListBox* Drive2 = nullptr;
+    platform::DirListBox* Dir2 = nullptr;
+    platform::FileListBox* File2 = nullptr;
+    platform::CommandButton* Command10 = nullptr;  // "Picture 1" … "Picture 8"
+    platform::CommandButton* Command11 = nullptr;
+    platform::CommandButton* Command12 = nullptr;
+    platform::CommandButton* Command13 = nullptr;
+    platform::CommandButton* Command14 = nullptr;
+    platform::CommandButton* Command15 = nullptr;
+    platform::CommandButton* Command16 = nullptr;
+    platform::CommandButton* Command17 = nullptr;
+    platform::Image* Image4 = nullptr;  // thumbnails of "Picture 1" … "Picture 8"
+    platform::Image* Image5 = nullptr;
+    platform::Image* Image6 = nullptr;
+    platform::Image* Image7 = nullptr;
+    platform::Image* Image8 = nullptr;
+    platform::Image* Image9 = nullptr;
+    platform::Image* Image10 = nullptr;
+    platform::Image* Image11 = nullptr;
+    platform::Label* Label5 = nullptr;
+    platform::Image* PREVIEW = nullptr;
+    platform::Label* Label8 = nullptr;             // the chosen file's full path
+    platform::CommandButton* Command19 = nullptr;  // "Clear Picture Boxes"
 
     // --- Tab 3 "Long Picture": the long-box picture's copy and a file browser.
-    platform::Image* Image2;
-    platform::Frame* Frame1;
-    platform::Label* Label1;
-    platform::Label* Label7;  // the chosen file's full path
-    platform::DriveListBox* Drive1;
-    platform::DirListBox* Dir1;
-    platform::FileListBox* File1;
-    platform::Image* opn2;
-    platform::CommandButton* Command1;  // "Apply"
+    platform::Image* Image2 = nullptr;
+    platform::Frame* Frame1 = nullptr;
+    platform::Label* Label1 = nullptr;
+    platform::Label* Label7 = nullptr;  // the chosen file's full path
+    platform::DriveListBox* Drive1 = nullptr;
+    platform::DirListBox* Dir1 = nullptr;
+    platform::FileListBox* File1 = nullptr;
+    platform::Image* opn2 = nullptr;
+    platform::CommandButton* Command1 = nullptr;  // "Apply"
 
     // --- Tab 4 "Video Clip": the video pick, its preview and the two video rows.
-    platform::Frame* Frame3;
-    platform::CommandButton* Command30;  // "Open .AVI File"
-    platform::SSPanel* SSPanel1;         // the video preview plays inside it
-    platform::CommandButton* Command33;  // "Preview .AVI File"
-    platform::CommandButton* Command22;  // "Stop Playback"
-    platform::CommandButton* Command23;  // "Pause Playback"
-    platform::Label* Label14;            // the chosen video file
-    platform::Dudedi* Dudedi1;           // the video preview
-    platform::CommonDialog* CommonDialog3;
-    platform::Frame* Frame8;
-    platform::ProgressBar* ProgressBar1;
-    platform::CommandButton* Command31;  // copy for video 1
-    platform::CommandButton* Command32;  // copy for video 2
-    platform::Label* Label10;
-    platform::Label* Label11;  // copied path of video 1
-    platform::Label* Label12;
-    platform::Label* Label13;  // copied path of video 2
-    platform::Label* Label15;
-    platform::TextBox* Text1;  // name of video 1
-    platform::Label* Label16;
-    platform::TextBox* Text5;  // name of video 2
+    platform::Frame* Frame3 = nullptr;
+    platform::CommandButton* Command30 = nullptr;  // "Open .AVI File"
+    platform::SSPanel* SSPanel1 = nullptr;         // the video preview plays inside it
+    platform::CommandButton* Command33 = nullptr;  // "Preview .AVI File"
+    platform::CommandButton* Command22 = nullptr;  // "Stop Playback"
+    platform::CommandButton* Command23 = nullptr;  // "Pause Playback"
+    platform::Label* Label14 = nullptr;            // the chosen video file
+    platform::Dudedi* Dudedi1 = nullptr;           // the video preview
+    platform::CommonDialog* CommonDialog3 = nullptr;
+    platform::Frame* Frame8 = nullptr;
+    platform::ProgressBar* ProgressBar1 = nullptr;
+    platform::CommandButton* Command31 = nullptr;  // copy for video 1
+    platform::CommandButton* Command32 = nullptr;  // copy for video 2
+    platform::Label* Label10 = nullptr;
+    platform::Label* Label11 = nullptr;  // copied path of video 1
+    platform::Label* Label12 = nullptr;
+    platform::Label* Label13 = nullptr;  // copied path of video 2
+    platform::Label* Label15 = nullptr;
+    platform::TextBox* Text1 = nullptr;  // name of video 1
+    platform::Label* Label16 = nullptr;
+    platform::TextBox* Text5 = nullptr;  // name of video 2
 
     // --- Tab 5 ".WAV/MIDI": the sound picks, their preview and the eight sample rows.
-    platform::Frame* Frame4;
-    platform::CommandButton* Command24;  // "Open .WAV File"
-    platform::Label* Label25;            // the chosen waveform file
-    platform::CommandButton* Command41;  // "Preview .WAV File"
-    platform::Dudedi* Dudedi2;           // the waveform and MIDI preview
-    platform::CommonDialog* CommonDialog4;
-    platform::Frame* Frame9;  // rows 1 to 6
-    platform::Dudedi* Dudedi3;
-    platform::CommandButton* Command42;  // "Open MIDI File"
-    platform::Label* Label26;            // the chosen MIDI file
-    platform::CommandButton* Command43;  // "Preview MIDI File"
-    platform::Frame* Frame10;            // rows 7 and 8
-    platform::ProgressBar* ProgressBar2;
-    platform::ProgressBar* ProgressBar3;
-    platform::CommonDialog* CommonDialog5;
+    platform::Frame* Frame4 = nullptr;
+    platform::CommandButton* Command24 = nullptr;  // "Open .WAV File"
+    platform::Label* Label25 = nullptr;            // the chosen waveform file
+    platform::CommandButton* Command41 = nullptr;  // "Preview .WAV File"
+    platform::Dudedi* Dudedi2 = nullptr;           // the waveform and MIDI preview
+    platform::CommonDialog* CommonDialog4 = nullptr;
+    platform::Frame* Frame9 = nullptr;  // rows 1 to 6
+    platform::Dudedi* Dudedi3 = nullptr;
+    platform::CommandButton* Command42 = nullptr;  // "Open MIDI File"
+    platform::Label* Label26 = nullptr;            // the chosen MIDI file
+    platform::CommandButton* Command43 = nullptr;  // "Preview MIDI File"
+    platform::Frame* Frame10 = nullptr;            // rows 7 and 8
+    platform::ProgressBar* ProgressBar2 = nullptr;
+    platform::ProgressBar* ProgressBar3 = nullptr;
+    platform::CommonDialog* CommonDialog5 = nullptr;
     // The rows' check boxes, out of slot order: rows 1-3 Check4-Check6, rows
     // 4-6 Check1-Check3, rows 7 and 8 Check7 and Check8.
-    platform::CheckBox* Check1;
-    platform::CheckBox* Check2;
-    platform::CheckBox* Check3;
-    platform::CheckBox* Check4;
-    platform::CheckBox* Check5;
-    platform::CheckBox* Check6;
-    platform::CheckBox* Check7;
-    platform::CheckBox* Check8;
+    platform::CheckBox* Check1 = nullptr;
+    platform::CheckBox* Check2 = nullptr;
+    platform::CheckBox* Check3 = nullptr;
+    platform::CheckBox* Check4 = nullptr;
+    platform::CheckBox* Check5 = nullptr;
+    platform::CheckBox* Check6 = nullptr;
+    platform::CheckBox* Check7 = nullptr;
+    platform::CheckBox* Check8 = nullptr;
     // The rows' copy buttons (rows 1 to 8): Command25, then Command34 to Command40.
-    platform::CommandButton* Command25;
-    platform::CommandButton* Command34;
-    platform::CommandButton* Command35;
-    platform::CommandButton* Command36;
-    platform::CommandButton* Command37;
-    platform::CommandButton* Command38;
-    platform::CommandButton* Command39;
-    platform::CommandButton* Command40;
+    platform::CommandButton* Command25 = nullptr;
+    platform::CommandButton* Command34 = nullptr;
+    platform::CommandButton* Command35 = nullptr;
+    platform::CommandButton* Command36 = nullptr;
+    platform::CommandButton* Command37 = nullptr;
+    platform::CommandButton* Command38 = nullptr;
+    platform::CommandButton* Command39 = nullptr;
+    platform::CommandButton* Command40 = nullptr;
     // The rows' name boxes (rows 1 to 8).
-    platform::TextBox* Text6;
-    platform::TextBox* Text7;
-    platform::TextBox* Text8;
-    platform::TextBox* Text9;
-    platform::TextBox* Text10;
-    platform::TextBox* Text11;
-    platform::TextBox* Text12;
-    platform::TextBox* Text13;
+    platform::TextBox* Text6 = nullptr;
+    platform::TextBox* Text7 = nullptr;
+    platform::TextBox* Text8 = nullptr;
+    platform::TextBox* Text9 = nullptr;
+    platform::TextBox* Text10 = nullptr;
+    platform::TextBox* Text11 = nullptr;
+    platform::TextBox* Text12 = nullptr;
+    platform::TextBox* Text13 = nullptr;
     // The rows' copied-path labels (rows 1 to 8).
-    platform::Label* Label17;
-    platform::Label* Label18;
-    platform::Label* Label19;
-    platform::Label* Label20;
-    platform::Label* Label21;
-    platform::Label* Label22;
-    platform::Label* Label23;
-    platform::Label* Label24;
+    platform::Label* Label17 = nullptr;
+    platform::Label* Label18 = nullptr;
+    platform::Label* Label19 = nullptr;
+    platform::Label* Label20 = nullptr;
+    platform::Label* Label21 = nullptr;
+    platform::Label* Label22 = nullptr;
+    platform::Label* Label23 = nullptr;
+    platform::Label* Label24 = nullptr;
 
     // --- Tab 6 "Backcolor": the main screen's background colour, texture or bitmap.
-    platform::CommonDialog* CommonDialog2;
-    platform::Label* Label6;
-    platform::Label* Label9;
-    platform::CommandButton* Command29;  // "Click to Choose Background Color"
-    platform::Image* Image3;             // texture tiles: Image3, Image12 … Image18
-    platform::Image* Image12;
-    platform::Image* Image13;
-    platform::Image* Image14;
-    platform::Image* Image15;
-    platform::Image* Image16;
-    platform::Image* Image17;
-    platform::Image* Image18;
-    platform::Shape* Shape1;   // the colour preview
-    platform::Image* Image19;  // the picture preview, hidden at design
-    platform::DriveListBox* Drive5;
-    platform::DirListBox* Dir5;
-    platform::FileListBox* File5;
-    platform::CommandButton* user;  // "Use Custom Bitmap>>"
-    platform::Image* userpix;
-    platform::CommandButton* Command20;  // "Apply"
-    platform::CommandButton* Command21;  // "Reset"
+    platform::CommonDialog* CommonDialog2 = nullptr;
+    platform::Label* Label6 = nullptr;
+    platform::Label* Label9 = nullptr;
+    platform::CommandButton* Command29 = nullptr;  // "Click to Choose Background Color"
+    platform::Image* Image3 = nullptr;             // texture tiles: Image3, Image12 … Image18
+    platform::Image* Image12 = nullptr;
+    platform::Image* Image13 = nullptr;
+    platform::Image* Image14 = nullptr;
+    platform::Image* Image15 = nullptr;
+    platform::Image* Image16 = nullptr;
+    platform::Image* Image17 = nullptr;
+    platform::Image* Image18 = nullptr;
+    platform::Shape* Shape1 = nullptr;   // the colour preview
+    platform::Image* Image19 = nullptr;  // the picture preview, hidden at design
+    platform::DriveListBox* Drive5 = nullptr;
+    platform::DirListBox* Dir5 = nullptr;
+    platform::FileListBox* File5 = nullptr;
+    platform::CommandButton* user = nullptr;  // "Use Custom Bitmap>>"
+    platform::Image* userpix = nullptr;
+    platform::CommandButton* Command20 = nullptr;  // "Apply"
+    platform::CommandButton* Command21 = nullptr;  // "Reset"
 
     // --- Tab 7 "OLE/Sec": the main screen's object, and two placeholders.
-    platform::Frame* Frame7;
-    platform::TextBox* Text4;
-    platform::CommandButton* Command28;  // "Insert OLE Object"
-    platform::CommandButton* Command4;   // "Remove OLE Object"
-    platform::Frame* Frame6;
-    platform::OptionButton* Option1;  // the window's own, not the main screen's
-    platform::OptionButton* Option2;
-    platform::Frame* Frame5;
-    platform::TextBox* Text2;
-    platform::TextBox* Text3;
+    platform::Frame* Frame7 = nullptr;
+    platform::TextBox* Text4 = nullptr;
+    platform::CommandButton* Command28 = nullptr;  // "Insert OLE Object"
+    platform::CommandButton* Command4 = nullptr;   // "Remove OLE Object"
+    platform::Frame* Frame6 = nullptr;
+    platform::OptionButton* Option1 = nullptr;  // the window's own, not the main screen's
+    platform::OptionButton* Option2 = nullptr;
+    platform::Frame* Frame5 = nullptr;
+    platform::TextBox* Text2 = nullptr;
+    platform::TextBox* Text3 = nullptr;
 
     // --- Handlers of the window (Config.cpp).
     void Command27_Click();
@@ -395,10 +396,10 @@ private:
     enum class MadeCurrent { Folder, DriveAndFolder };
     // What tells one sample or video copy button from the others.
     struct MediaCopy {
-        platform::Label* chosenFile;
-        platform::Label* copiedPath;
+        platform::Label* chosenFile = nullptr;
+        platform::Label* copiedPath = nullptr;
         QString slotFile;  // the fixed name in the media folder
-        platform::ProgressBar* bar;
+        platform::ProgressBar* bar = nullptr;
         int valueBeforeCopy;  // 25, or 35 on the MIDI rows
         MadeCurrent madeCurrent;
         QString kind;  // "Video", "Wave File", "Midi File": how the message names the file

@@ -14,7 +14,8 @@
 #include <functional>
 
 // Installs the opener main() installs: a new Config, shown modally.
-inline void installConfiguratorOpener(std::function<void(configurator::Config*)> beforeShow = {}) {
+inline void installConfiguratorOpener(
+    const std::function<void(configurator::Config*)>& beforeShow = {}) {
     presentation::Form1::setConfiguratorOpener([beforeShow] {
         auto* config = new configurator::Config;
         if (beforeShow) {

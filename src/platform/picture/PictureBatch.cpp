@@ -50,7 +50,7 @@ PictureBatch::PictureBatch(const QStringList& fileNames) {
     }
     done.wait();
     for (qsizetype i = 0; i < paths.size(); ++i)
-        m_loads.insert(paths[i], std::move(loads[size_t(i)]));
+        m_loads.insert(paths[i], loads[size_t(i)]);
 }
 
 Picture PictureBatch::load(const QString& fileName) const {
