@@ -12,15 +12,27 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
+// A little-endian value at `at`, or 0 past the end (a short file fails the
+// comparisons instead of reading beyond the bytes).
+template <typename T>
+T valueAt(const QByteArray& data, qsizetype at) {
+    if (at < 0 || at + qsizetype(sizeof(T)) > data.size())
+        return 0;
+    T value = 0;
+    std::memcpy(&value, data.constData() + at, sizeof(T));
+    return qFromLittleEndian(value);
+}
+
 quint16 u16At(const QByteArray& data, qsizetype at) {
-    return qFromLittleEndian<quint16>(data.constData() + at);
+    return valueAt<quint16>(data, at);
 }
 
 quint32 u32At(const QByteArray& data, qsizetype at) {
-    return qFromLittleEndian<quint32>(data.constData() + at);
+    return valueAt<quint32>(data, at);
 }
 
 // The G.711 expansions, as the standard gives them.
