@@ -9,8 +9,8 @@
 namespace formats::media {
 
 // The facts a RIFF/WAVE file's header gives about its sound, checked against
-// the file's real size (Microsoft's "Multimedia Programming Interface and Data
-// Specifications 1.0", chapter 3, and the WAVEFORMATEX structure).
+// the file's real size (the RIFF chunk layout of Microsoft's multimedia
+// programming reference, and the WAVEFORMATEX structure).
 struct WaveFile {
     static constexpr quint16 kPcm = 0x0001;
     static constexpr quint16 kMsAdpcm = 0x0002;

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <optional>
 
-// The control words are those of the Rich Text Format specification, version
+// The control words are those of the Rich Text Format reference, version
 // 1.9.1 (Microsoft, 2008).
 
 namespace formats::rtf {

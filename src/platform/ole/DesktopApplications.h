@@ -20,8 +20,7 @@ namespace platform::ole {
 //   each folder of $XDG_CONFIG_DIRS, then the "applications" folders of
 //   $XDG_DATA_HOME and $XDG_DATA_DIRS; in each folder the current desktop's
 //   "<desktop>-mimeapps.list" (from $XDG_CURRENT_DESKTOP) before the plain one.
-// This follows the freedesktop.org MIME Applications Associations
-// specification.
+// This follows freedesktop.org's rules for MIME application associations.
 class DesktopApplications {
 public:
     // Reads the desktop as it is now.

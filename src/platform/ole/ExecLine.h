@@ -20,8 +20,8 @@ struct ExecCommand {
 };
 
 // Splits an Exec value (already unescaped as a desktop file string) into
-// arguments and expands its field codes, following the Desktop Entry
-// Specification's rules for the Exec key: arguments are separated by spaces;
+// arguments and expands its field codes, following freedesktop.org's
+// desktop entry rules for the Exec key: arguments are separated by spaces;
 // an argument may be quoted in double quotes, inside which only `"`, `` ` ``,
 // `$` and `\` may be escaped with a backslash; "%%" is a percent sign; %f,
 // %u, %c and %k may stand in an unquoted argument, %F, %U and %i only as a
