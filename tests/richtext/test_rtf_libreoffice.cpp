@@ -1,6 +1,7 @@
 // What a real word processor makes of the RTF writer's files: LibreOffice
 // Writer, run headless, converts them to HTML, and the text and formats in
 // its HTML are compared with what was written.
+#include "MergedTable.h"
 #include "Requirement.h"
 #include "formats/rtf/RtfReader.h"
 #include "formats/rtf/RtfToTextDocument.h"
@@ -165,24 +166,8 @@ QByteArray tableDocument() {
     QTextCursor cursor(&document);
     cursor.insertText("above");
     QTextTableFormat format;
-    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
-                                      QTextLength(QTextLength::FixedLength, 200),
-                                      QTextLength(QTextLength::FixedLength, 50)});
     format.setBorder(1);
-    QTextTable* table = cursor.insertTable(3, 3, format);
-    table->mergeCells(0, 0, 1, 2);
-    table->mergeCells(1, 2, 2, 1);
-    const QStringList texts{"wide", "", "c0", "a1", "b1", "tall", "a2", "b2", ""};
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() == row && cell.column() == column)
-                cell.firstCursorPosition().insertText(texts[row * 3 + column]);
-        }
-    }
-    QTextTableCellFormat shaded = table->cellAt(2, 0).format().toTableCellFormat();
-    shaded.setBackground(QColor(255, 255, 0));
-    table->cellAt(2, 0).setFormat(shaded);
+    insertMergedTable(cursor, format);
     return writeRtf(document);
 }
 

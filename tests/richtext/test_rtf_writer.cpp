@@ -1,5 +1,6 @@
 // The RTF writer, checked by reading what it wrote back with our own reader.
 // What other word processors make of it is checked in test_rtf_libreoffice.
+#include "MergedTable.h"
 #include "TextDocumentSummary.h"
 #include "formats/rtf/RtfReader.h"
 #include "formats/rtf/RtfToTextDocument.h"
@@ -271,26 +272,10 @@ void TestRtfWriter::table() {
     QTextCursor cursor(&document);
     cursor.insertText("above");
     QTextTableFormat format;
-    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
-                                      QTextLength(QTextLength::FixedLength, 200),
-                                      QTextLength(QTextLength::FixedLength, 50)});
     format.setBorder(2);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderBrush(QColor(0, 0, 255));
-    QTextTable* table = cursor.insertTable(3, 3, format);
-    table->mergeCells(0, 0, 1, 2);
-    table->mergeCells(1, 2, 2, 1);
-    const QStringList texts{"wide", "", "c0", "a1", "b1", "tall", "a2", "b2", ""};
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() == row && cell.column() == column)
-                cell.firstCursorPosition().insertText(texts[row * 3 + column]);
-        }
-    }
-    QTextTableCellFormat shaded = table->cellAt(2, 0).format().toTableCellFormat();
-    shaded.setBackground(QColor(255, 255, 0));
-    table->cellAt(2, 0).setFormat(shaded);
+    insertMergedTable(cursor, format);
 
     const QByteArray rtf = writeRtf(document);
     const QList<QByteArray> rows = rtf.split('\n');
@@ -315,7 +300,7 @@ void TestRtfWriter::table() {
     // Our reader gets every cell's text back, in order.
     const QString text = readBack(rtf)->toPlainText();
     qsizetype at = text.indexOf("above");
-    for (const QString& cellText : texts) {
+    for (const QString& cellText : mergedTableTexts()) {
         if (cellText.isEmpty())
             continue;
         const qsizetype next = text.indexOf(cellText, at);
